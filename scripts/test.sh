@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian 12 machine, builds everything and runs every test.
+# GUI tests get a virtual X server with software OpenGL and throw-away
+# user directories; CTest's summary is the last thing printed.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$here/scripts/setup-deps.sh"
+"$here/scripts/build.sh" dev
+
+scratch="$(mktemp -d /tmp/quorvel-test.XXXXXX)"
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$scratch/runtime" && chmod 700 "$scratch/runtime"
+export XDG_RUNTIME_DIR="$scratch/runtime"
+export HOME="$scratch/home" XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache"
+export QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 QTWEBENGINE_DISABLE_SANDBOX=1
+mkdir -p "$HOME"
+
+cd "$here/build"
+xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX" \
+  ctest --output-on-failure -j"$(nproc)" "$@"

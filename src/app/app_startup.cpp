@@ -1,0 +1,85 @@
+#include "app_startup.h"
+
+#include "mpv/mpv_library.h"
+#include "quorvel_player_app.h"
+#include "shell/app_error.h"
+#include "shell/logger_service.h"
+#include "shell/settings_service.h"
+#include "vlc/vlc_library.h"
+#include "window_placement.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(Quorvel_ControlsPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_HomePlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_AppPlugin)
+
+AppStartup::AppStartup(StartupOptions options)
+    : m_options(std::move(options)) {
+    if (m_options.mpvLibrary.isEmpty())
+        m_options.mpvLibrary = MpvLibrary::defaultLibraryName();
+    if (m_options.vlcLibrary.isEmpty())
+        m_options.vlcLibrary = VlcLibrary::defaultLibraryName();
+    if (!m_options.printError)
+        m_options.printError = [](const QString& text) {
+            std::fputs(text.toLocal8Bit().constData(), stderr);
+            std::fflush(stderr);
+        };
+}
+
+AppStartup::~AppStartup() {
+    // The root's holders are referenced by QML: the scene goes first.
+    m_engine.reset();
+    m_root.reset();
+}
+
+QString AppStartup::framed(const QString& text) {
+    const QStringList lines = text.split(u'\n');
+    qsizetype width = 0;
+    for (const QString& line : lines)
+        width = qMax(width, line.size());
+    const QString rule = u'+' + QString(width + 2, u'-') + u'+';
+    QString out = rule + u'\n';
+    for (const QString& line : lines)
+        out += QStringLiteral("| ") + line.leftJustified(width) + QStringLiteral(" |\n");
+    return out + rule + u'\n';
+}
+
+bool AppStartup::start() {
+    LoggerService::initialize();
+
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
+    m_engine->load(QUrl(QStringLiteral("qrc:/Quorvel/App/Main.qml")));
+    m_window = m_engine->rootObjects().isEmpty()
+                   ? nullptr
+                   : qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
+    if (!m_window)
+        throw AppError(QStringLiteral("The main window could not be created"));
+    WindowPlacement::showAtStartup(m_window);
+
+    try {
+        VlcLibrary::initialize(m_options.vlcLibrary);
+    } catch (const AppError& error) {
+        LoggerService::e(QStringLiteral("[VLC] Failed to initialize libVLC"), error.message());
+    }
+
+    try {
+        MpvLibrary::initialize(m_options.mpvLibrary);
+    } catch (const AppError& error) {
+        LoggerService::e(QStringLiteral("[MediaKit] Failed to initialize libmpv"), error.message());
+        m_options.printError(
+            framed(QStringLiteral("Quorvel Player cannot start: the mpv engine is missing.\n") +
+                   error.message() + QStringLiteral("\nInstall libmpv (Debian: libmpv2) and start again.")));
+        return false;
+    }
+
+    SettingsService::initialize();
+
+    m_root = std::make_unique<QuorvelPlayerApp>(*m_engine);
+    m_root->start(m_window);
+    return true;
+}

@@ -1,0 +1,84 @@
+#include "quorvel_player_app.h"
+
+#include "shell/locale_provider.h"
+#include "shell/logger_service.h"
+#include "shell/theme_provider.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMetaObject>
+#include <QQmlEngine>
+#include <QQuickWindow>
+
+namespace {
+
+const char* const kProvidersUri = "Quorvel.Providers";
+
+template <typename T>
+QObject* exposed(T* holder) {
+    QJSEngine::setObjectOwnership(holder, QJSEngine::CppOwnership);
+    return holder;
+}
+
+} // namespace
+
+QuorvelPlayerApp::QuorvelPlayerApp(QQmlEngine& engine, QObject* parent)
+    : QObject(parent)
+    , m_engine(engine) {}
+
+QuorvelPlayerApp::~QuorvelPlayerApp() {
+    QCoreApplication::removeTranslator(&m_appTranslator);
+    QCoreApplication::removeTranslator(&m_qtTranslator);
+}
+
+ThemeProvider* QuorvelPlayerApp::themeProvider() {
+    if (!m_themeProvider) {
+        m_themeProvider = new ThemeProvider(this);
+        m_themeProvider->initialize();
+    }
+    return m_themeProvider;
+}
+
+LocaleProvider* QuorvelPlayerApp::localeProvider() {
+    if (!m_localeProvider) {
+        m_localeProvider = new LocaleProvider(this);
+        m_localeProvider->loadStored();
+        connect(m_localeProvider, &LocaleProvider::localeChanged, this, &QuorvelPlayerApp::applyLocale);
+    }
+    return m_localeProvider;
+}
+
+void QuorvelPlayerApp::registerHolders() {
+    qmlRegisterSingletonType<ThemeProvider>(
+        kProvidersUri, 1, 0, "ThemeProvider",
+        [this](QQmlEngine*, QJSEngine*) { return exposed(themeProvider()); });
+    qmlRegisterSingletonType<LocaleProvider>(
+        kProvidersUri, 1, 0, "LocaleProvider",
+        [this](QQmlEngine*, QJSEngine*) { return exposed(localeProvider()); });
+}
+
+void QuorvelPlayerApp::applyLocale() {
+    const QString name = localeProvider()->effectiveLocaleName();
+    QLocale::setDefault(QLocale(name));
+
+    QCoreApplication::removeTranslator(&m_appTranslator);
+    QCoreApplication::removeTranslator(&m_qtTranslator);
+    // English is the source language: it needs no catalogue.
+    if (name != QLatin1String("en")) {
+        if (m_appTranslator.load(QStringLiteral(":/i18n/quorvel_") + name))
+            QCoreApplication::installTranslator(&m_appTranslator);
+        if (m_qtTranslator.load(QStringLiteral("qt_") + name,
+                                QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(&m_qtTranslator);
+    }
+    m_engine.setUiLanguage(name);
+    m_engine.retranslate();
+}
+
+void QuorvelPlayerApp::start(QQuickWindow* window) {
+    registerHolders();
+    applyLocale();
+    QMetaObject::invokeMethod(window, "startRoot",
+                              Q_ARG(QVariant, QStringLiteral("qrc:/Quorvel/App/AppRoot.qml")));
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QTranslator>
+
+class QQmlEngine;
+class QQuickWindow;
+class ThemeProvider;
+class LocaleProvider;
+
+// The application root: owns the shared state holders (each created the
+// first time a screen asks for it), applies theme and language, and shows
+// the home page in the window.
+class QuorvelPlayerApp : public QObject {
+    Q_OBJECT
+
+public:
+    explicit QuorvelPlayerApp(QQmlEngine& engine, QObject* parent = nullptr);
+    ~QuorvelPlayerApp() override;
+
+    ThemeProvider* themeProvider();
+    LocaleProvider* localeProvider();
+
+    // Builds the screens inside the window.
+    void start(QQuickWindow* window);
+
+private:
+    void registerHolders();
+    void applyLocale();
+
+    QQmlEngine& m_engine;
+    ThemeProvider* m_themeProvider = nullptr;
+    LocaleProvider* m_localeProvider = nullptr;
+    QTranslator m_appTranslator;
+    QTranslator m_qtTranslator;
+};

@@ -1,0 +1,115 @@
+#include "app_startup.h"
+#include "quorvel_player_app.h"
+#include "shell/locale_provider.h"
+#include "shell/settings_service.h"
+#include "shell/theme_provider.h"
+#include "support/test_environment.h"
+#include "window_placement.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+    static QByteArray logText(const TestEnvironment& env) {
+        QFile f(env.appDirectory() + QStringLiteral("/logs/quorvel_player.log"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private Q_SLOTS:
+    // Runs first: the engine libraries stay loaded for the rest of the process.
+    void missingMpvStopsStartup() {
+        TestEnvironment env;
+        QString printed;
+        AppStartup startup({QStringLiteral("/nonexistent/libmpv.so.2"), {}, [&](const QString& t) {
+                                printed += t;
+                            }});
+
+        QVERIFY(!startup.start());
+
+        QVERIFY2(printed.startsWith(u'+'), qPrintable(printed));
+        QVERIFY(printed.contains(QStringLiteral("the mpv engine is missing")));
+        QVERIFY(printed.contains(QStringLiteral("/nonexistent/libmpv.so.2")));
+        QVERIFY(!SettingsService::isInitialized());
+        // VLC comes up before mpv; settings would come after it and never do.
+        const QByteArray log = logText(env);
+        const qsizetype logger = log.indexOf("LoggerService initialized");
+        const qsizetype vlc = log.indexOf("[VLC] libVLC loaded");
+        const qsizetype mpv = log.indexOf("[MediaKit] Failed to initialize libmpv  ERROR: ");
+        QVERIFY2(logger >= 0 && vlc > logger && mpv > vlc, log.constData());
+        QVERIFY(!log.contains("SettingsService initialized"));
+    }
+
+    void startsInOrderWithTheStoredTheme() {
+        TestEnvironment env;
+        SettingsService::initialize();
+        SettingsService::setThemeMode(ThemeMode::dark);
+        SettingsService::resetForTesting();
+
+        AppStartup startup;
+        QVERIFY(startup.start());
+        QQuickWindow* window = startup.window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        QCOMPARE(window->title(), QStringLiteral("Quorvel Player"));
+        QCOMPARE(window->size(), QSize(1280, 720));
+        const QRect area = window->screen()->availableGeometry();
+        if (area.width() >= 1280 && area.height() >= 720)
+            QCOMPARE(window->geometry().center(), area.center());
+
+        const QByteArray log = logText(env);
+        const qsizetype logger = log.indexOf("LoggerService initialized");
+        const qsizetype mpv = log.indexOf("[MediaKit] libmpv loaded");
+        const qsizetype settings = log.indexOf("SettingsService initialized");
+        QVERIFY2(logger >= 0 && mpv > logger && settings > mpv, log.constData());
+
+        QTRY_VERIFY(window->findChild<QQuickItem*>(QStringLiteral("homePage")));
+        QCOMPARE(window->color(), QColor(0x0A, 0x0A, 0x0A));
+
+        startup.root()->themeProvider()->setLightMode();
+        QCOMPARE(window->color(), QColor(Qt::white));
+        QCOMPARE(SettingsService::getThemeMode(), ThemeMode::light);
+
+        QQmlEngine* engine = qmlEngine(window);
+        startup.root()->localeProvider()->setTraditionalChinese();
+        QCOMPARE(engine->uiLanguage(), QStringLiteral("zh_TW"));
+        startup.root()->localeProvider()->setSystemDefault();
+        QVERIFY(!SettingsService::getLocale());
+    }
+
+    void startupOptionsUndoFullScreenAndMaximised_data() {
+        QTest::addColumn<int>("state");
+        QTest::newRow("full screen") << int(Qt::WindowFullScreen);
+        QTest::newRow("maximised") << int(Qt::WindowMaximized);
+        QTest::newRow("minimised") << int(Qt::WindowMinimized);
+    }
+
+    void startupOptionsUndoFullScreenAndMaximised() {
+        QFETCH(int, state);
+        QQuickWindow window;
+        window.resize(300, 200);
+        window.setWindowStates(Qt::WindowStates(state));
+        window.show();
+
+        WindowPlacement::showAtStartup(&window);
+
+        QCOMPARE(window.windowStates(), Qt::WindowStates(Qt::WindowNoState));
+        QCOMPARE(window.size(), QSize(1280, 720));
+        QVERIFY(window.isVisible());
+    }
+};
+
+int main(int argc, char* argv[]) {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    TestStartup test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_startup.moc"
