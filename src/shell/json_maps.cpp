@@ -86,6 +86,19 @@ HeaderMap readStringMap(const QString& json) {
     return out;
 }
 
+HeaderMap readStrictStringMap(const QString& json) {
+    const QByteArray utf8 = json.toUtf8();
+    const QJsonObject object = parseObject(utf8);
+    HeaderMap out;
+    for (const QString& key : keysInDocumentOrder(utf8)) {
+        const QJsonValue v = object.value(key);
+        if (!v.isString())
+            throw AppError(QStringLiteral("Expected a text value for \"") + key + QStringLiteral("\""));
+        out.insert(key, v.toString());
+    }
+    return out;
+}
+
 StringListMap readStringListMap(const QString& json) {
     const QByteArray utf8 = json.toUtf8();
     const QJsonObject object = parseObject(utf8);

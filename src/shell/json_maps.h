@@ -13,6 +13,9 @@ namespace JsonMaps {
 // (numbers in shortest form, true/false/null as words, objects and arrays as compact JSON).
 HeaderMap readStringMap(const QString& json);
 
+// Every member's value must be a JSON string; anything else throws AppError.
+HeaderMap readStrictStringMap(const QString& json);
+
 // Members whose value is an array become the array items as text; others are dropped.
 StringListMap readStringListMap(const QString& json);
 

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "m3u_channel.h"
+
+// One numbered stream route of a channel (1-based, in playlist order).
+struct ChannelRoute {
+    int index = 1;
+    M3UChannel channel;
+
+    QString toString() const {
+        return QStringLiteral("ChannelRoute(index: %1, channel: ").arg(index) + channel.name + u')';
+    }
+};

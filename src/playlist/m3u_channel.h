@@ -1,0 +1,24 @@
+#pragma once
+
+#include "shell/ordered_map.h"
+
+#include <QString>
+#include <optional>
+
+// One playlist entry: one stream address with its attributes.
+struct M3UChannel {
+    QString id;   // tvg-id, or the display name when the attribute is missing
+    QString name; // text after the last comma of #EXTINF
+    QString url;  // the address before the first "|"
+    std::optional<QString> logo;
+    QString group;      // "" when missing or empty
+    QString streamType; // "mpd" or "hls"
+    std::optional<QString> licenseType;
+    std::optional<QString> licenseKey;
+    std::optional<HeaderMap> headers; // absent when the entry has none
+
+    bool isDash() const { return streamType == QLatin1String("mpd"); }
+
+    // Diagnostic text; never shows the licence key.
+    QString toString() const;
+};
