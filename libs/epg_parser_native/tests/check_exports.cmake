@@ -1,0 +1,18 @@
+# Fails unless the library's dynamic symbol table defines exactly the C entry points.
+execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY} OUTPUT_VARIABLE table RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${table}")
+set(exported "")
+foreach(line IN LISTS lines)
+    if(line MATCHES " [TDBRVW] ([^ ]+)$")
+        list(APPEND exported ${CMAKE_MATCH_1})
+    endif()
+endforeach()
+list(SORT exported)
+set(expected epg_native_buffer_free epg_native_buffer_new epg_native_buffer_resize epg_native_dispatch
+    epg_native_interface_hash epg_native_shutdown)
+if(NOT exported STREQUAL expected)
+    message(FATAL_ERROR "exported symbols differ:\n  got:      ${exported}\n  expected: ${expected}")
+endif()
