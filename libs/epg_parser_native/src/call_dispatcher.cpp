@@ -115,7 +115,7 @@ void CallDispatcher::workerLoop() {
 }
 
 void CallDispatcher::execute(const Call& call) {
-    std::vector<uint8_t> message;
+    WireWriter message;
     bool built = true;
     try {
         message = runGuideCall(call.function, call.buffer, call.capacity, call.length);

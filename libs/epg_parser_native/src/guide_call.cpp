@@ -54,11 +54,11 @@ void readGuide(int32_t function, const Arguments& arguments, RawSource& source, 
     }
 }
 
-std::vector<uint8_t> errorReply(uint8_t kind, std::string_view message) {
+WireWriter errorReply(uint8_t kind, std::string_view message) {
     WireWriter out;
     out.appendU8(kind);
     out.appendText(toValidUtf8(message));
-    return out.takeBytes();
+    return out;
 }
 
 std::string fileError(const std::string& path, const char* reason) {
@@ -66,7 +66,7 @@ std::string fileError(const std::string& path, const char* reason) {
 }
 
 template <typename Body>
-std::vector<uint8_t> guarded(Body&& body) {
+WireWriter guarded(Body&& body) {
     try {
         return body();
     } catch (const GuideError& error) {
@@ -82,7 +82,7 @@ std::vector<uint8_t> guarded(Body&& body) {
 }
 
 template <typename OpenSource>
-std::vector<uint8_t> run(int32_t function, const uint8_t* data, size_t length, OpenSource&& openSource) {
+WireWriter run(int32_t function, const uint8_t* data, size_t length, OpenSource&& openSource) {
     return guarded([&] {
         const Arguments arguments = decodeArguments(function, data, length);
         WireWriter out;
@@ -93,13 +93,13 @@ std::vector<uint8_t> run(int32_t function, const uint8_t* data, size_t length, O
         } catch (const GuideError& error) {
             throw GuideError(fileError(arguments.path, error.what()));
         }
-        return out.takeBytes();
+        return out;
     });
 }
 
 } // namespace
 
-std::vector<uint8_t> runGuideCall(int32_t function, const uint8_t* buffer, int32_t capacity, int32_t length) {
+WireWriter runGuideCall(int32_t function, const uint8_t* buffer, int32_t capacity, int32_t length) {
     if (length < 0 || capacity < 0 || length > capacity || (buffer == nullptr && length > 0)) {
         return errorReply(EPG_NATIVE_REPLY_FAILED, "Invalid call arguments: buffer of " +
                                                        std::to_string(length) + " bytes with capacity " +
@@ -112,8 +112,7 @@ std::vector<uint8_t> runGuideCall(int32_t function, const uint8_t* buffer, int32
     });
 }
 
-std::vector<uint8_t> runGuideCallOn(int32_t function, const uint8_t* arguments, size_t length,
-                                    RawSource& source) {
+WireWriter runGuideCallOn(int32_t function, const uint8_t* arguments, size_t length, RawSource& source) {
     return run(function, arguments, length, [&](const std::string&, auto&& read) { read(source); });
 }
 

@@ -4,15 +4,22 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 namespace epg_native {
 
 // Appends values in the little-endian wire encoding of the reply messages.
+// Storage grows with realloc: replies run to tens of megabytes, and large
+// blocks then grow in place instead of being copied at every doubling.
 class WireWriter {
 public:
-    void appendU8(uint8_t value) { m_bytes.push_back(value); }
+    WireWriter() = default;
+    ~WireWriter();
+    WireWriter(WireWriter&& other) noexcept;
+    WireWriter& operator=(WireWriter&& other) noexcept;
+    WireWriter(const WireWriter&) = delete;
+    WireWriter& operator=(const WireWriter&) = delete;
+
+    void appendU8(uint8_t value) { append(&value, 1); }
     void appendBool(bool value) { appendU8(value ? 1 : 0); }
     void appendI32(int32_t value);
     void appendI64(int64_t value);
@@ -24,15 +31,16 @@ public:
     void patchI32(size_t offset, int32_t value);
     void patchI64(size_t offset, int64_t value);
 
-    size_t size() const { return m_bytes.size(); }
-    const std::vector<uint8_t>& bytes() const { return m_bytes; }
-    std::vector<uint8_t> takeBytes() { return std::move(m_bytes); }
+    const uint8_t* data() const { return m_data; }
+    size_t size() const { return m_size; }
 
 private:
-    void appendLittleEndian(uint64_t value, size_t width);
-    void patchLittleEndian(size_t offset, uint64_t value, size_t width);
+    void append(const void* bytes, size_t count);
+    void reserveMore(size_t count);
 
-    std::vector<uint8_t> m_bytes;
+    uint8_t* m_data = nullptr;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
 };
 
 } // namespace epg_native
