@@ -17,6 +17,9 @@
  *      exactly once, later, on a library thread (never inside dispatch).
  *   5. At exit, epg_native_shutdown() waits for every accepted call's reply.
  *
+ *   Every entry point may be called from any thread. Replies of overlapping
+ *   calls may arrive concurrently on different library threads.
+ *
  * Wire format (little-endian, no padding)
  * ---------------------------------------
  *   bool          1 byte, 0 = false, anything else = true

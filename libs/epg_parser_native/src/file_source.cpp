@@ -24,14 +24,15 @@ std::string describeErrno(int error) {
 FileSource::FileSource(const std::string& utf8Path) {
     const std::filesystem::path path(
         std::u8string_view(reinterpret_cast<const char8_t*>(utf8Path.data()), utf8Path.size()));
-    errno = 0;
 #ifdef _WIN32
-    m_file = _wfopen(path.c_str(), L"rb");
+    const errno_t error = _wfopen_s(&m_file, path.c_str(), L"rb");
 #else
+    errno = 0;
     m_file = std::fopen(path.c_str(), "rb");
+    const int error = errno;
 #endif
     if (m_file == nullptr) {
-        throw GuideError(describeErrno(errno != 0 ? errno : ENOENT));
+        throw GuideError(describeErrno(error != 0 ? error : ENOENT));
     }
 }
 

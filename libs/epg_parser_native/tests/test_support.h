@@ -61,6 +61,10 @@ public:
     std::string path(std::string_view name) const { return (m_path / name).string(); }
 
 private:
+    std::filesystem::path child(std::string_view name) const {
+        return m_path / std::u8string(name.begin(), name.end());
+    }
+
     std::filesystem::path m_path;
 };
 
