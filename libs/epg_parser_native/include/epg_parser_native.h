@@ -39,17 +39,22 @@
  *                i64 startSeconds, i64 stopSeconds, optional text description,
  *                optional text extra1, optional text extra2 }
  *
+ *   Argument texts must be valid UTF-8 and the buffer must hold exactly the
+ *   arguments, nothing after them.
  *   `path` is a UTF-8 file path. The file is gzip when its first two bytes are
- *   0x1F 0x8B, plain XML otherwise; the file name does not matter.
+ *   0x1F 0x8B, plain XML otherwise; the file name does not matter. The XML may
+ *   be UTF-8, UTF-16, ISO-8859-1 or US-ASCII and its root must be <tv>; any
+ *   XML or gzip error fails the whole call (no partial result).
  *   Records come in file order. Channels without an id and programmes without
  *   channel or a valid start are left out. Function 2 returns only programmes
  *   whose channel is in `channelIds` (exact, case-sensitive match).
  *   `dayHint` (the application sends 7) is accepted and ignored: all programmes
  *   of the requested channels are returned, whatever their dates.
  *
- *   Texts are trimmed of surrounding white space. displayName, title and
- *   description are the first <display-name>, <title> and <desc> of their
- *   element (empty title / absent description when the file has none).
+ *   displayName, title and description are the first <display-name>, <title>
+ *   and <desc> of their element, trimmed of surrounding white space (empty
+ *   displayName / title and absent description when the file has none).
+ *   Ids are passed through verbatim.
  *   extra1 and extra2 are reserved and always absent.
  *   Times are seconds since 1970-01-01T00:00:00Z. Time stamps are XMLTV
  *   "YYYYMMDDhhmmss +hhmm" or a shorter prefix (YYYY, YYYYMM, ... YYYYMMDDhhmm),

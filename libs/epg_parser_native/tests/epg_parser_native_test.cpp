@@ -6,7 +6,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <thread>
 
 using namespace epg_test;
 
@@ -381,6 +380,8 @@ void testConcurrentCalls() {
     for (int i = 0; i < kCalls; ++i) {
         const Outcome outcome = decode(functions[i], replies[i].get());
         const std::string context = "call " + std::to_string(i);
+        EPG_CHECK(pending[i]->thread != std::this_thread::get_id(),
+                  context + " answered on a library thread");
         if (i % 4 == 3) {
             EPG_CHECK(outcome.kind == EPG_NATIVE_REPLY_FAILED, context);
         } else if (functions[i] == EPG_NATIVE_FN_PARSE_CHANNELS_ONLY) {

@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 #include <zlib.h>
@@ -139,14 +140,17 @@ private:
     int32_t m_length = 0;
 };
 
-// One outstanding call: counts its replies and keeps a copy of the first.
+// One outstanding call: counts its replies and keeps a copy of the first,
+// with the thread it came on.
 struct PendingReply {
     std::promise<std::vector<uint8_t>> promise;
     std::atomic<int> replies{0};
+    std::thread::id thread;
 
     static void receive(void* context, const uint8_t* message, int64_t length) {
         auto* self = static_cast<PendingReply*>(context);
         if (self->replies.fetch_add(1) == 0) {
+            self->thread = std::this_thread::get_id();
             self->promise.set_value(std::vector<uint8_t>(message, message + length));
         }
     }
