@@ -1,0 +1,47 @@
+// Channel matching as the guide provider runs it: one guide against one
+// playlist, mapping plus statistics.
+#include "channel_names.h"
+#include "guide/epg_channel_index.h"
+#include "guide/epg_channel_matcher.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <iostream>
+#include <unistd.h>
+
+static void BM_MatchMappingAndStats(benchmark::State& state) {
+    bench::ChannelNames names(42);
+    const QList<EPGChannel> guide = names.guide(int(state.range(0)));
+    EPGMatchRequest request{names.playlist(guide, int(state.range(1)), 0.6), guide, {}};
+    int matched = 0;
+    for (auto _ : state) {
+        const EPGMatchResult result = EPGChannelMatcher::_matchChannelsInWorker(request);
+        matched = result.stats.matchedChannels;
+    }
+    state.counters["matched"] = matched;
+}
+BENCHMARK(BM_MatchMappingAndStats)->Args({1000, 1000})->Args({10000, 10000})->Unit(benchmark::kMillisecond);
+
+static void BM_PrepareGuide(benchmark::State& state) {
+    bench::ChannelNames names(42);
+    const QList<EPGChannel> guide = names.guide(int(state.range(0)));
+    const StringListMap aliases = EPGChannelMatcher()._channelMap();
+    for (auto _ : state)
+        EPGChannelIndex index(guide, aliases);
+}
+BENCHMARK(BM_PrepareGuide)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    // The matcher's per-channel debug lines go to standard output (no logger
+    // in this process): send them to /dev/null and the report to stderr.
+    std::fflush(stdout);
+    if (FILE* sink = std::freopen("/dev/null", "w", stdout); !sink)
+        return 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::ConsoleReporter reporter;
+    reporter.SetOutputStream(&std::cerr);
+    reporter.SetErrorStream(&std::cerr);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
