@@ -4,6 +4,7 @@
 #include "test_support.h"
 
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <random>
 
 using namespace epg_test;
@@ -19,8 +20,9 @@ struct Guide {
 };
 
 const Guide& guide() {
-    static const Guide* const instance = [] {
-        auto* g = new Guide();
+    // Built once, removed with its files at exit.
+    static const std::unique_ptr<Guide> instance = [] {
+        auto g = std::make_unique<Guide>();
         std::mt19937 random(20240315);
         constexpr int kChannels = 3000;
         std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv generator-info-name=\"bench\">\n";
@@ -62,11 +64,21 @@ const Guide& guide() {
     return *instance;
 }
 
+// Only the record count is read back: decoding is the caller's cost, not the library's.
+int32_t recordCount(const std::vector<uint8_t>& reply) {
+    if (reply.size() < 5 || reply[0] != EPG_NATIVE_REPLY_SUCCESS) {
+        return -1;
+    }
+    return static_cast<int32_t>(reply[1] | reply[2] << 8 | reply[3] << 16 |
+                                static_cast<uint32_t>(reply[4]) << 24);
+}
+
 void channels(benchmark::State& state, bool compressed) {
     const Guide& g = guide();
     for (auto _ : state) {
-        const Outcome outcome = channelsOf(compressed ? g.compressed : g.plain);
-        if (outcome.channels.size() != 3000) {
+        Arguments arguments;
+        arguments.text(compressed ? g.compressed : g.plain);
+        if (recordCount(call(EPG_NATIVE_FN_PARSE_CHANNELS_ONLY, arguments)) != 3000) {
             state.SkipWithError("wrong channel count");
         }
     }
@@ -76,8 +88,9 @@ void channels(benchmark::State& state, bool compressed) {
 void programmes(benchmark::State& state, bool compressed) {
     const Guide& g = guide();
     for (auto _ : state) {
-        const Outcome outcome = programmesOf(compressed ? g.compressed : g.plain, g.chosenIds);
-        if (outcome.programmes.size() != 1000 * 7 * 24) {
+        Arguments arguments;
+        arguments.text(compressed ? g.compressed : g.plain).texts(g.chosenIds).i32(7);
+        if (recordCount(call(EPG_NATIVE_FN_PARSE_FOR_CHANNELS, arguments)) != 1000 * 7 * 24) {
             state.SkipWithError("wrong programme count");
         }
     }
