@@ -1,0 +1,272 @@
+#include "playlist_text_decoder.h"
+
+#include "gbk_decoder.h"
+#include "shell/app_error.h"
+#include "utf8_decoder.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+namespace {
+
+using Encoding = PlaylistTextDecoder::Encoding;
+using Level = LoggerService::Level;
+
+// Hands the input to `consume` in chunks from its start, until the input ends
+// or `consume` returns false.
+using ChunkConsumer = std::function<bool(QByteArrayView)>;
+using ChunkReader = std::function<void(const ChunkConsumer&)>;
+
+ChunkReader viewReader(QByteArrayView bytes, qsizetype chunkSize) {
+    return [bytes, chunkSize](const ChunkConsumer& consume) {
+        for (qsizetype at = 0; at < bytes.size(); at += chunkSize)
+            if (!consume(bytes.sliced(at, std::min(chunkSize, bytes.size() - at))))
+                return;
+    };
+}
+
+ChunkReader deviceReader(QIODevice& device, qsizetype chunkSize) {
+    return [&device, chunkSize](const ChunkConsumer& consume) {
+        if (!device.seek(0))
+            throw AppError(QStringLiteral("Cannot read the playlist: ") + device.errorString());
+        QByteArray buffer(chunkSize, Qt::Uninitialized);
+        for (;;) {
+            const qint64 n = device.read(buffer.data(), chunkSize);
+            if (n < 0)
+                throw AppError(QStringLiteral("Cannot read the playlist: ") + device.errorString());
+            if (n == 0 || !consume(QByteArrayView(buffer.constData(), n)))
+                return;
+        }
+    };
+}
+
+constexpr char kBom[] = "\xEF\xBB\xBF";
+
+// One decoder of the given encoding, fed chunk by chunk.
+class ChunkDecoder {
+public:
+    explicit ChunkDecoder(Encoding encoding)
+        : m_encoding(encoding)
+        , m_utf8(encoding == Encoding::Utf8Lenient ? Utf8Decoder::Mode::Lenient : Utf8Decoder::Mode::Strict)
+        , m_skip(encoding == Encoding::Utf8WithBom ? 3 : 0) {}
+
+    // Room needed at `out`: bytes.size() + 4 units. nullptr on a decoding error.
+    char16_t* decode(QByteArrayView bytes, char16_t* out) {
+        if (m_skip > 0) {
+            const qsizetype n = std::min(m_skip, bytes.size());
+            bytes = bytes.sliced(n);
+            m_skip -= n;
+        }
+        switch (m_encoding) {
+        case Encoding::Gbk:
+            return m_gbk.decode(bytes, out);
+        case Encoding::Latin1:
+            for (const char c : bytes)
+                *out++ = uchar(c);
+            return out;
+        default:
+            return m_utf8.decode(bytes, out);
+        }
+    }
+
+    char16_t* finish(char16_t* out) {
+        switch (m_encoding) {
+        case Encoding::Gbk:
+            return m_gbk.finish() ? out : nullptr;
+        case Encoding::Latin1:
+            return out;
+        default:
+            return m_utf8.finish(out);
+        }
+    }
+
+    QString error() const { return m_encoding == Encoding::Gbk ? m_gbk.error() : m_utf8.error(); }
+
+private:
+    Encoding m_encoding;
+    Utf8Decoder m_utf8;
+    GbkDecoder m_gbk;
+    qsizetype m_skip;
+};
+
+bool hasMarker(QStringView text) {
+    for (qsizetype i = text.indexOf(u"#EXT"); i >= 0; i = text.indexOf(u"#EXT", i + 1)) {
+        const QStringView rest = text.sliced(i + 4);
+        if (rest.startsWith(u"M3U") || rest.startsWith(u"INF"))
+            return true;
+    }
+    return false;
+}
+
+// The counts the playlist test needs, gathered piece by piece.
+class TextStats {
+public:
+    void add(QStringView piece) {
+        m_length += piece.size();
+        qint64 controls = 0;
+        for (const QChar ch : piece) {
+            const char16_t c = ch.unicode();
+            controls += c < 32 && c != u'\t' && c != u'\n' && c != u'\r';
+        }
+        m_controls += controls;
+        if (m_marker)
+            return;
+        // A marker may straddle two pieces.
+        char16_t joint[kKeep * 2];
+        const qsizetype head = std::min<qsizetype>(kKeep, piece.size());
+        std::copy_n(m_tail, m_tailSize, joint);
+        std::copy_n(piece.utf16(), head, joint + m_tailSize);
+        m_marker = hasMarker(QStringView(joint, m_tailSize + head)) || hasMarker(piece);
+        const QStringView joined(joint, m_tailSize + head);
+        const QStringView keep =
+            piece.size() >= kKeep ? piece.last(kKeep) : joined.last(std::min(kKeep, joined.size()));
+        std::copy_n(keep.utf16(), keep.size(), m_tail);
+        m_tailSize = keep.size();
+    }
+
+    // The marker implies the text is not blank.
+    bool looksLikePlaylist() const { return m_marker && m_controls * 100 < m_length * 5; }
+    bool hasFewControls() const { return m_controls * 100 < m_length; }
+
+private:
+    static constexpr qsizetype kKeep = 6; // "#EXTM3U" minus one
+    qint64 m_length = 0;
+    qint64 m_controls = 0;
+    bool m_marker = false;
+    char16_t m_tail[kKeep];
+    qsizetype m_tailSize = 0;
+};
+
+// Decodes the whole input with one encoding; nullopt on success, else the error.
+std::optional<QString> tryDecode(const ChunkReader& read, Encoding encoding, qsizetype chunkSize,
+                                 const std::function<void(QStringView)>& sink) {
+    ChunkDecoder decoder(encoding);
+    const auto scratch = std::make_unique<char16_t[]>(size_t(chunkSize) + 4);
+    bool failed = false;
+    read([&](QByteArrayView chunk) {
+        for (qsizetype at = 0; at < chunk.size(); at += chunkSize) {
+            const QByteArrayView part = chunk.sliced(at, std::min(chunkSize, chunk.size() - at));
+            char16_t* end = decoder.decode(part, scratch.get());
+            if (!end) {
+                failed = true;
+                return false;
+            }
+            sink(QStringView(scratch.get(), end));
+        }
+        return true;
+    });
+    if (!failed) {
+        char16_t* end = decoder.finish(scratch.get());
+        if (end) {
+            sink(QStringView(scratch.get(), end));
+            return std::nullopt;
+        }
+    }
+    return decoder.error();
+}
+
+PlaylistTextDecoder::Detection detectIn(const ChunkReader& read, qsizetype chunkSize) {
+    using Detection = PlaylistTextDecoder::Detection;
+    Detection result;
+    QByteArray head;
+    read([&](QByteArrayView chunk) {
+        head += chunk.first(std::min<qsizetype>(3 - head.size(), chunk.size()));
+        return head.size() < 3;
+    });
+    if (head.isEmpty())
+        return result;
+
+    const auto ignore = [](QStringView) {
+    };
+    if (head == QByteArrayView(kBom)) {
+        if (const auto error = tryDecode(read, Encoding::Utf8WithBom, chunkSize, ignore)) {
+            result.log.append({Level::Error, QStringLiteral("All encoding detection failed: ") + *error});
+            result.encoding = Encoding::Latin1;
+        } else {
+            result.log.append({Level::Debug, QStringLiteral("Detected encoding: UTF-8 (BOM)")});
+            result.encoding = Encoding::Utf8WithBom;
+        }
+        return result;
+    }
+
+    TextStats utf8;
+    if (const auto error = tryDecode(read, Encoding::Utf8, chunkSize, [&](QStringView t) { utf8.add(t); })) {
+        result.log.append({Level::Debug, QStringLiteral("UTF-8 strict decoding failed: ") + *error});
+    } else if (utf8.looksLikePlaylist()) {
+        result.log.append({Level::Debug, QStringLiteral("Detected encoding: UTF-8")});
+        result.encoding = Encoding::Utf8;
+        return result;
+    }
+
+    TextStats gbk;
+    if (const auto error = tryDecode(read, Encoding::Gbk, chunkSize, [&](QStringView t) { gbk.add(t); })) {
+        result.log.append({Level::Debug, QStringLiteral("GBK decoding failed: ") + *error});
+    } else if (gbk.looksLikePlaylist() && gbk.hasFewControls()) {
+        result.log.append({Level::Debug, QStringLiteral("Detected encoding: GBK/GB2312")});
+        result.encoding = Encoding::Gbk;
+        return result;
+    }
+
+    result.log.append(
+        {Level::Warning, QStringLiteral("Using UTF-8 (with malformed chars allowed) as fallback")});
+    result.encoding = Encoding::Utf8Lenient;
+    return result;
+}
+
+} // namespace
+
+QString PlaylistTextDecoder::decode(const QByteArray& bytes) {
+    const Detection detection = detect(bytes);
+    log(detection);
+    return decodeAs(bytes, detection.encoding);
+}
+
+PlaylistTextDecoder::Detection PlaylistTextDecoder::detect(QByteArrayView bytes) {
+    return detectIn(viewReader(bytes, kChunkSize), kChunkSize);
+}
+
+PlaylistTextDecoder::Detection PlaylistTextDecoder::detect(QIODevice& device, qsizetype chunkSize) {
+    return detectIn(deviceReader(device, chunkSize), chunkSize);
+}
+
+QString PlaylistTextDecoder::decodeAs(QByteArrayView bytes, Encoding encoding) {
+    QString text(bytes.size() + 4, Qt::Uninitialized);
+    ChunkDecoder decoder(encoding);
+    auto* const begin = reinterpret_cast<char16_t*>(text.data());
+    char16_t* end = decoder.decode(bytes, begin);
+    if (end)
+        end = decoder.finish(end);
+    if (!end)
+        throw AppError(decoder.error());
+    text.resize(end - begin);
+    // Multi-byte text leaves much of the buffer unused.
+    if (text.size() < bytes.size() / 4 * 3)
+        text.squeeze();
+    return text;
+}
+
+void PlaylistTextDecoder::decodeAs(QIODevice& device, Encoding encoding,
+                                   const std::function<void(QStringView)>& sink, qsizetype chunkSize) {
+    if (const auto error = tryDecode(deviceReader(device, chunkSize), encoding, chunkSize, sink))
+        throw AppError(*error);
+}
+
+void PlaylistTextDecoder::log(const Detection& detection) {
+    for (const LogLine& line : detection.log) {
+        switch (line.level) {
+        case Level::Debug:
+            LoggerService::d(line.message);
+            break;
+        case Level::Info:
+            LoggerService::i(line.message);
+            break;
+        case Level::Warning:
+            LoggerService::w(line.message);
+            break;
+        case Level::Error:
+            LoggerService::e(line.message);
+            break;
+        }
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "shell/logger_service.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QList>
+#include <QString>
+#include <functional>
+
+// Turns the bytes of a playlist file or download into text, finding the
+// encoding in this order: UTF-8 after a byte-order mark; strict UTF-8 that
+// looks like a playlist; strict GBK that looks like a playlist with under 1 %
+// control characters; UTF-8 with malformed sequences replaced; and Latin-1
+// when the text after a byte-order mark is not UTF-8.
+//
+// "Looks like a playlist": not blank, contains "#EXTM3U" or "#EXTINF", and
+// over 95 % of its UTF-16 units are printable (32 and above, tab, LF, CR).
+class PlaylistTextDecoder {
+public:
+    enum class Encoding { Utf8WithBom, Utf8, Gbk, Utf8Lenient, Latin1 };
+
+    struct LogLine {
+        LoggerService::Level level;
+        QString message;
+    };
+
+    struct Detection {
+        Encoding encoding = Encoding::Utf8;
+        // What the detection would log, in order: the outcome and why the
+        // earlier candidates were rejected.
+        QList<LogLine> log;
+    };
+
+    PlaylistTextDecoder() = delete;
+
+    // What a local file or a download goes through: detects, logs the
+    // detection through LoggerService, decodes.
+    static QString decode(const QByteArray& bytes);
+
+    // Detection alone, without logging.
+    static Detection detect(QByteArrayView bytes);
+    // Throws AppError when the bytes are not in a strict `encoding`.
+    static QString decodeAs(QByteArrayView bytes, Encoding encoding);
+
+    // The same on a seekable device read in chunks, so a large file never has
+    // to be in memory whole. detect() reads the device from its start once
+    // per candidate encoding; decodeAs() hands the text to `sink` in pieces
+    // that may end anywhere in a line. A read error throws AppError.
+    static constexpr qsizetype kChunkSize = 1 << 20;
+    static Detection detect(QIODevice& device, qsizetype chunkSize = kChunkSize);
+    static void decodeAs(QIODevice& device, Encoding encoding, const std::function<void(QStringView)>& sink,
+                         qsizetype chunkSize = kChunkSize);
+
+    // Writes a detection's lines through LoggerService.
+    static void log(const Detection& detection);
+};

@@ -1,0 +1,113 @@
+#include "utf8_decoder.h"
+
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Widens a run of ASCII bytes; returns how many bytes it took.
+inline qsizetype widenAscii(const uchar* p, const uchar* end, char16_t* out) {
+    const uchar* const start = p;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    while (end - p >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (_mm_movemask_epi8(chunk))
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(chunk, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(chunk, zero));
+        p += 16;
+        out += 16;
+    }
+#endif
+    while (p < end && *p < 0x80)
+        *out++ = *p++;
+    return p - start;
+}
+
+} // namespace
+
+char16_t* Utf8Decoder::fail(qint64 offset) {
+    m_error = QStringLiteral("Invalid UTF-8 sequence at byte offset %1").arg(offset);
+    return nullptr;
+}
+
+char16_t* Utf8Decoder::decode(QByteArrayView bytes, char16_t* out) {
+    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
+    const auto* const begin = p;
+    const auto* const end = p + bytes.size();
+    const qint64 base = m_offset;
+    m_offset += bytes.size();
+
+    while (p < end) {
+        const uchar b = *p;
+        if (m_needed == 0) {
+            if (b < 0x80) {
+                const qsizetype n = widenAscii(p, end, out);
+                p += n;
+                out += n;
+                continue;
+            }
+            ++p;
+            if (b >= 0xC2 && b <= 0xDF) {
+                m_needed = 1;
+                m_codePoint = b & 0x1F;
+            } else if (b >= 0xE0 && b <= 0xEF) {
+                m_lower = b == 0xE0 ? 0xA0 : 0x80;
+                m_upper = b == 0xED ? 0x9F : 0xBF;
+                m_needed = 2;
+                m_codePoint = b & 0x0F;
+            } else if (b >= 0xF0 && b <= 0xF4) {
+                m_lower = b == 0xF0 ? 0x90 : 0x80;
+                m_upper = b == 0xF4 ? 0x8F : 0xBF;
+                m_needed = 3;
+                m_codePoint = b & 0x07;
+            } else {
+                if (!m_lenient)
+                    return fail(base + (p - 1 - begin));
+                *out++ = 0xFFFD;
+            }
+            continue;
+        }
+        if (b < m_lower || b > m_upper) {
+            // The malformed sequence ends before this byte, which is read again.
+            m_needed = 0;
+            m_lower = 0x80;
+            m_upper = 0xBF;
+            if (!m_lenient)
+                return fail(base + (p - begin));
+            *out++ = 0xFFFD;
+            continue;
+        }
+        ++p;
+        m_lower = 0x80;
+        m_upper = 0xBF;
+        m_codePoint = (m_codePoint << 6) | (b & 0x3F);
+        if (--m_needed == 0) {
+            if (m_codePoint < 0x10000) {
+                *out++ = char16_t(m_codePoint);
+            } else {
+                *out++ = char16_t(0xD7C0 + (m_codePoint >> 10));
+                *out++ = char16_t(0xDC00 | (m_codePoint & 0x3FF));
+            }
+        }
+    }
+    return out;
+}
+
+char16_t* Utf8Decoder::finish(char16_t* out) {
+    if (m_needed == 0)
+        return out;
+    m_needed = 0;
+    m_lower = 0x80;
+    m_upper = 0xBF;
+    if (!m_lenient) {
+        m_error = QStringLiteral("Truncated UTF-8 sequence at the end of the input");
+        return nullptr;
+    }
+    *out++ = 0xFFFD;
+    return out;
+}
