@@ -152,7 +152,7 @@ std::optional<TrackInfo::Protection> Movie::readSampleEntry(std::span<const std:
     std::optional<TrackInfo::Protection> protection;
     std::uint32_t originalFormat = 0;
     for (const Box& child :
-         Box::readAll(input, entry.payload() + preamble, entry.end(), Status::processFailed)) {
+         Box::readAll(input, entry.payload() + preamble, entry.end(), Status::processFailed, true)) {
         if (child.type != fourcc("sinf")) {
             continue;
         }

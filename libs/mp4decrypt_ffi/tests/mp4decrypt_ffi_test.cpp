@@ -211,6 +211,8 @@ void testLayouts() {
     cases.push_back({"explicit base data offset", {with(video, [](auto& t) { t.explicitBase = true; })}});
     cases.push_back({"aux info in mdat", {with(video, [](auto& t) { t.auxInMdat = true; })}});
     cases.push_back({"clear samples by seig group", {with(video, [](auto& t) { t.clearEvery = 3; })}});
+    cases.push_back(
+        {"sample entry with a terminator", {with(video, [](auto& t) { t.entryTerminator = true; })}});
     cases.push_back({"protected video, clear audio", {video, with(video, [](auto& t) {
                                                           t.scheme.clear();
                                                           t.audio = true;

@@ -143,6 +143,9 @@ void writeSampleEntry(BoxWriter& w, const SyntheticTrack& track, bool protectedF
         w.close();
         w.close();
     }
+    if (track.entryTerminator) {
+        w.zeros(4);
+    }
     w.close();
 }
 

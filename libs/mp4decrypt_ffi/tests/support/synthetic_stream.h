@@ -21,10 +21,11 @@ struct SyntheticTrack {
     std::uint8_t cryptBlocks = 0;
     std::uint8_t skipBlocks = 0;
     bool subsamples = true;
-    std::size_t runs = 1;       // truns; only the first one has a data offset
-    bool explicitBase = false;  // tfhd base_data_offset instead of default-base-is-moof
-    bool auxInMdat = false;     // saiz/saio pointing into mdat instead of senc
-    std::size_t clearEvery = 0; // every n-th sample clear through a 'seig' group
+    std::size_t runs = 1;         // truns; only the first one has a data offset
+    bool explicitBase = false;    // tfhd base_data_offset instead of default-base-is-moof
+    bool auxInMdat = false;       // saiz/saio pointing into mdat instead of senc
+    std::size_t clearEvery = 0;   // every n-th sample clear through a 'seig' group
+    bool entryTerminator = false; // 4 zero bytes at the end of the sample entry
     std::vector<std::vector<std::uint8_t>> samples;
 };
 
