@@ -1,0 +1,27 @@
+#pragma once
+
+#include "channel_with_routes.h"
+
+#include <QHash>
+#include <QList>
+
+// Merges entries one at a time into channels: entries that share group and
+// display name become the numbered routes of one channel. Channels come out
+// by group (in order of first appearance), and within a group by name (in
+// order of first appearance).
+class M3UChannelMerger {
+public:
+    void add(M3UChannel entry);
+    QList<ChannelWithRoutes> takeChannels();
+
+private:
+    struct Group {
+        QString title;
+        QHash<QString, qsizetype> channelByName;
+        QList<ChannelWithRoutes> channels;
+    };
+
+    QHash<QString, qsizetype> m_groupByTitle;
+    QList<Group> m_groups;
+    qsizetype m_lastGroup = -1; // entries of a group usually come together
+};
