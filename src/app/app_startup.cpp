@@ -1,6 +1,8 @@
 #include "app_startup.h"
 
 #include "mpv/mpv_library.h"
+#include "playlist/blocking_wait.h"
+#include "playlist/database_service.h"
 #include "quorvel_player_app.h"
 #include "shell/app_error.h"
 #include "shell/logger_service.h"
@@ -78,6 +80,8 @@ bool AppStartup::start() {
     }
 
     SettingsService::initialize();
+    // Created or upgraded before any screen reads a source; a failure stops start-up.
+    blockingWait(DatabaseService::database());
 
     m_root = std::make_unique<QuorvelPlayerApp>(*m_engine);
     m_root->start(m_window);

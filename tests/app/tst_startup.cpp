@@ -1,6 +1,9 @@
 #include "app_startup.h"
+#include "playlist/database_service.h"
 #include "quorvel_player_app.h"
+#include "shell/app_error.h"
 #include "shell/locale_provider.h"
+#include "shell/path_service.h"
 #include "shell/settings_service.h"
 #include "shell/theme_provider.h"
 #include "support/test_environment.h"
@@ -69,6 +72,7 @@ private Q_SLOTS:
         const qsizetype mpv = log.indexOf("[MediaKit] libmpv loaded");
         const qsizetype settings = log.indexOf("SettingsService initialized");
         QVERIFY2(logger >= 0 && mpv > logger && settings > mpv, log.constData());
+        QVERIFY(QFile::exists(env.appDirectory() + QStringLiteral("/databases/quorvel_player.db")));
 
         QTRY_VERIFY(window->findChild<QQuickItem*>(QStringLiteral("homePage")));
         QCOMPARE(window->color(), QColor(0x0A, 0x0A, 0x0A));
@@ -82,6 +86,20 @@ private Q_SLOTS:
         QCOMPARE(engine->uiLanguage(), QStringLiteral("zh_TW"));
         startup.root()->localeProvider()->setSystemDefault();
         QVERIFY(!SettingsService::getLocale());
+    }
+
+    void aDamagedDatabaseStopsStartup() {
+        DatabaseService::resetForTesting();
+        TestEnvironment env;
+        QFile damaged(PathService::getDatabasePath());
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray(4096, 'x'));
+        damaged.close();
+
+        AppStartup startup;
+        QVERIFY_THROWS_EXCEPTION(AppError, startup.start());
+        QVERIFY(!startup.root());
+        DatabaseService::resetForTesting();
     }
 
     void startupOptionsUndoFullScreenAndMaximised_data() {
