@@ -1,0 +1,3 @@
+#pragma once
+
+enum class DecryptionMessageType { processInitSegment, processMediaSegment, dispose };
