@@ -1,6 +1,6 @@
-#include "blocking_wait.h"
 #include "guide/bridge/epg_bridge.h"
 #include "guide/bridge/wire_reader.h"
+#include "playlist/blocking_wait.h"
 #include "shell/app_error.h"
 
 #include <QCoroTask>

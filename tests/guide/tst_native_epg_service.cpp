@@ -1,5 +1,5 @@
-#include "blocking_wait.h"
 #include "guide/native_epg_service.h"
+#include "playlist/blocking_wait.h"
 #include "shell/app_error.h"
 #include "support/captured_stdout.h"
 

@@ -1,0 +1,345 @@
+#include "epg_service.h"
+
+#include "guide_clock.h"
+#include "playlist/http_client_service.h"
+#include "shell/app_error.h"
+#include "shell/logger_service.h"
+#include "shell/path_service.h"
+#include "shell/settings_service.h"
+#include "with_timeout.h"
+
+#include <QCoroFuture>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkReply>
+#include <QPromise>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <zlib.h>
+
+namespace {
+
+const QString kMetadataKey = QStringLiteral("epg_metadata");
+const QString kFailurePrefix = QStringLiteral("Failed to download EPG: ");
+constexpr qint64 kChunkBytes = 256 * 1024;
+// Keeps the network layer from buffering ahead of the disk.
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
+
+std::chrono::milliseconds g_timeout = EPGService::kTimeout;
+
+QString describe(const std::exception& error) {
+    if (const auto* app = dynamic_cast<const AppError*>(&error))
+        return app->message();
+    return QString::fromLocal8Bit(error.what());
+}
+
+// A non-200 status is raised in its final form; anything else gets the prefix.
+AppError downloadFailure(const QString& text) {
+    return AppError(text.startsWith(kFailurePrefix) ? text : kFailurePrefix + text);
+}
+
+QString timeoutText() {
+    return QStringLiteral("No response within %1 seconds").arg(double(g_timeout.count()) / 1000.0);
+}
+
+std::optional<QString> headerValue(const HeaderMap& headers, QLatin1String name) {
+    for (const auto& [key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return std::nullopt;
+}
+
+// Every member of a (possibly multi-member) gzip stream; throws on damage.
+QByteArray gunzip(const QByteArray& compressed) {
+    z_stream stream{};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        throw AppError(QStringLiteral("cannot start the gzip decoder"));
+    QByteArray out;
+    QByteArray chunk(256 * 1024, Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.constData()));
+    stream.avail_in = uInt(compressed.size());
+    int status = Z_OK;
+    while (true) {
+        stream.next_out = reinterpret_cast<Bytef*>(chunk.data());
+        stream.avail_out = uInt(chunk.size());
+        status = inflate(&stream, Z_NO_FLUSH);
+        out.append(chunk.constData(), chunk.size() - qsizetype(stream.avail_out));
+        if (status == Z_STREAM_END) {
+            if (stream.avail_in == 0)
+                break;
+            inflateReset(&stream); // another member follows
+            continue;
+        }
+        if (status != Z_OK) {
+            const QString reason =
+                stream.msg ? QString::fromLatin1(stream.msg) : QStringLiteral("corrupt data");
+            inflateEnd(&stream);
+            throw AppError(status == Z_BUF_ERROR ? QStringLiteral("truncated gzip data") : reason);
+        }
+    }
+    inflateEnd(&stream);
+    return out;
+}
+
+QString readUtf8File(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("Cannot read ") + path + QStringLiteral(": ") + file.errorString());
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(file.readAll());
+    if (decoder.hasError())
+        throw AppError(QStringLiteral("Invalid UTF-8 in ") + path);
+    return text;
+}
+
+struct Metadata {
+    QString url;
+    QString fileName;
+    double cacheTime = 0;
+};
+
+// Nothing when absent or not the expected shape.
+std::optional<Metadata> readMetadata() {
+    const std::optional<QString> stored = SettingsService::getString(kMetadataKey);
+    if (!stored)
+        return std::nullopt;
+    const QJsonDocument doc = QJsonDocument::fromJson(stored->toUtf8());
+    if (!doc.isObject())
+        return std::nullopt;
+    const QJsonObject o = doc.object();
+    if (!o.value(QStringLiteral("url")).isString() || !o.value(QStringLiteral("fileName")).isString() ||
+        !o.value(QStringLiteral("cacheTime")).isDouble())
+        return std::nullopt;
+    return Metadata{o.value(QStringLiteral("url")).toString(), o.value(QStringLiteral("fileName")).toString(),
+                    o.value(QStringLiteral("cacheTime")).toDouble()};
+}
+
+// Resumes when the reply has bytes to read or has ended.
+QCoro::Task<> dataOrEnd(QNetworkReply* reply) {
+    if (reply->isFinished() || reply->bytesAvailable() > 0)
+        co_return;
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    const auto wake = [promise] {
+        if (!promise->future().isFinished())
+            promise->finish();
+    };
+    const auto readable = QObject::connect(reply, &QNetworkReply::readyRead, reply, wake);
+    const auto finished = QObject::connect(reply, &QNetworkReply::finished, reply, wake);
+    co_await promise->future();
+    QObject::disconnect(readable);
+    QObject::disconnect(finished);
+}
+
+} // namespace
+
+void EPGService::setTimeoutForTesting(std::chrono::milliseconds limit) {
+    g_timeout = limit.count() > 0 ? limit : std::chrono::milliseconds(kTimeout);
+}
+
+HeaderMap EPGService::requestHeaders(const std::optional<HeaderMap>& headers,
+                                     const std::optional<QString>& userAgent) {
+    HeaderMap out;
+    out.insert(QStringLiteral("User-Agent"),
+               userAgent.value_or(QString::fromLatin1(HttpClientService::kDefaultUserAgent)));
+    if (headers)
+        for (const auto& [name, value] : *headers)
+            out.insert(name, value);
+    return out;
+}
+
+QString EPGService::_generateCacheFileName(const QString& url) {
+    return _generateEPGCacheFileName(url, false);
+}
+
+QString EPGService::_generateEPGCacheFileName(const QString& urlText, bool gzip) {
+    // FNV-1a over the UTF-8 bytes: the same on every run and platform.
+    quint64 hash = 14695981039346656037ull;
+    for (const char byte : urlText.toUtf8()) {
+        hash ^= quint8(byte);
+        hash *= 1099511628211ull;
+    }
+    const quint64 nonNegative = hash & 0x7fffffffffffffffull;
+    return QStringLiteral("epg_") + QString::number(nonNegative) +
+           (gzip ? QStringLiteral(".xml.gz") : QStringLiteral(".xml"));
+}
+
+bool EPGService::isEPGCacheValid(const QString& url) {
+    try {
+        const std::optional<Metadata> metadata = readMetadata();
+        if (!metadata || metadata->url != url)
+            return false;
+        const QDateTime cached = QDateTime::fromMSecsSinceEpoch(qint64(metadata->cacheTime), Qt::LocalTime);
+        return cached.date() == GuideClock::now().toLocalTime().date();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::optional<QString> EPGService::readCachedEPG(const QString& url) {
+    try {
+        const std::optional<Metadata> metadata = readMetadata();
+        if (!metadata || metadata->url != url)
+            return std::nullopt;
+        const QString path = PathService::getEPGCacheDirectory() + u'/' + metadata->fileName;
+        if (!QFile::exists(path))
+            return std::nullopt;
+        return readUtf8File(path);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+QCoro::Task<QString> EPGService::loadEPG(QString url, std::optional<HeaderMap> headers,
+                                         std::optional<QString> userAgent) {
+    LoggerService::d(QStringLiteral("EPG: Loading from ") + url);
+    if (isEPGCacheValid(url)) {
+        LoggerService::i(QStringLiteral("EPG: Using valid cache"));
+        if (std::optional<QString> cached = readCachedEPG(url))
+            co_return *cached;
+    }
+    LoggerService::i(QStringLiteral("EPG: Cache invalid or not found, downloading..."));
+    const QString path = co_await downloadAndCacheEPG(url, headers, userAgent);
+    co_return readUtf8File(path);
+}
+
+QCoro::Task<QString> EPGService::downloadAndCacheEPG(QString url, std::optional<HeaderMap> headers,
+                                                     std::optional<QString> userAgent) {
+    try {
+        LoggerService::d(QStringLiteral("EPG: Starting download from ") + url);
+        const HttpResponse response = co_await withTimeout(
+            HttpClientService::get(QUrl(url), requestHeaders(headers, userAgent)), g_timeout, timeoutText());
+        if (response.statusCode != 200)
+            throw AppError(kFailurePrefix + QString::number(response.statusCode));
+
+        const bool gzip = url.toLower().endsWith(QLatin1String(".gz")) ||
+                          headerValue(response.headers, QLatin1String("content-encoding"))
+                              .value_or(QString())
+                              .toLower()
+                              .contains(QLatin1String("gzip"));
+        QString text;
+        if (gzip) {
+            LoggerService::d(QStringLiteral("EPG: Detected gzip compression, decompressing..."));
+            try {
+                text = QString::fromUtf8(gunzip(response.body));
+                LoggerService::d(QStringLiteral("EPG: Decompression successful"));
+            } catch (const AppError& error) {
+                LoggerService::e(QStringLiteral("EPG: Decompression failed - ") + error.message() +
+                                 QStringLiteral(", trying direct decode"));
+                text = QString::fromUtf8(response.body);
+            }
+        } else {
+            text = QString::fromUtf8(response.body);
+        }
+        LoggerService::d(QStringLiteral("EPG: Download completed, size: ") + QString::number(text.size()) +
+                         QStringLiteral(" bytes"));
+
+        const QString fileName = _generateCacheFileName(url);
+        const QString path = PathService::getEPGCacheDirectory() + u'/' + fileName;
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+            throw AppError(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") +
+                           file.errorString());
+        LoggerService::i(QStringLiteral("EPG: Cached to ") + path);
+
+        QJsonObject metadata;
+        metadata.insert(QStringLiteral("url"), url);
+        metadata.insert(QStringLiteral("fileName"), fileName);
+        metadata.insert(QStringLiteral("cacheTime"), double(GuideClock::now().toMSecsSinceEpoch()));
+        metadata.insert(QStringLiteral("size"), double(text.size()));
+        SettingsService::setString(kMetadataKey,
+                                   QString::fromUtf8(QJsonDocument(metadata).toJson(QJsonDocument::Compact)));
+        LoggerService::d(QStringLiteral("EPG: Metadata saved"));
+        co_return path;
+    } catch (const std::exception& error) {
+        LoggerService::e(QStringLiteral("EPG: Error downloading - ") + describe(error));
+        throw downloadFailure(describe(error));
+    }
+}
+
+QCoro::Task<QString> EPGService::downloadAndCacheEPG2(QString url, std::optional<HeaderMap> headers,
+                                                      std::optional<QString> userAgent) {
+    QString temporary;
+    try {
+        LoggerService::d(QStringLiteral("EPG: Downloading EPG from ") + url);
+        HttpStreamResponse response =
+            co_await withTimeout(HttpClientService::getStream(QUrl(url), requestHeaders(headers, userAgent)),
+                                 g_timeout, timeoutText());
+        if (response.statusCode != 200)
+            throw AppError(kFailurePrefix + QString::number(response.statusCode));
+        QNetworkReply* reply = response.reply.get();
+        reply->setReadBufferSize(kReadBufferBytes);
+        const QString requestUrl = reply->request().url().toString();
+        LoggerService::d(QStringLiteral("EPG: Streaming from ") + requestUrl);
+
+        const QString directory = PathService::getEPGCacheDirectory();
+        temporary = directory + QStringLiteral("/epg_download_") +
+                    QString::number(QDateTime::currentMSecsSinceEpoch()) + QStringLiteral(".tmp");
+        QFile file(temporary);
+        if (!file.open(QIODevice::WriteOnly))
+            throw AppError(QStringLiteral("Cannot write ") + temporary + QStringLiteral(": ") +
+                           file.errorString());
+
+        QByteArray head;
+        qint64 total = 0;
+        QByteArray chunk;
+        while (true) {
+            co_await dataOrEnd(reply);
+            if (reply->bytesAvailable() <= 0) {
+                if (reply->isFinished())
+                    break;
+                continue;
+            }
+            // Chunks end on every 10 MiB mark, so the progress line comes at each one.
+            const qint64 toMark = kProgressStep - total % kProgressStep;
+            chunk = reply->read(std::min({reply->bytesAvailable(), kChunkBytes, toMark}));
+            if (head.size() < 2)
+                head.append(chunk.left(2 - head.size()));
+            if (file.write(chunk) != chunk.size())
+                throw AppError(QStringLiteral("Cannot write ") + temporary + QStringLiteral(": ") +
+                               file.errorString());
+            total += chunk.size();
+            if (total % kProgressStep == 0)
+                LoggerService::d(QStringLiteral("EPG: Downloaded ") +
+                                 QString::number(double(total) / (1024 * 1024), 'f', 1) +
+                                 QStringLiteral(" MB..."));
+        }
+        file.close();
+        if (reply->error() != QNetworkReply::NoError)
+            throw AppError(reply->errorString());
+        LoggerService::d(QStringLiteral("EPG: Download completed, size: ") + QString::number(total) +
+                         QStringLiteral(" bytes"));
+
+        bool gzip = false;
+        if (head.size() >= 2 && quint8(head[0]) == 0x1F && quint8(head[1]) == 0x8B) {
+            LoggerService::d(QStringLiteral("EPG: Detected gzip format from magic bytes"));
+            gzip = true;
+        } else {
+            const QString type =
+                headerValue(response.headers, QLatin1String("content-type")).value_or(QString()).toLower();
+            if (type.contains(QLatin1String("gzip")) || type.contains(QLatin1String("x-gzip"))) {
+                LoggerService::d(QStringLiteral("EPG: Detected gzip format from Content-Type"));
+                gzip = true;
+            }
+        }
+
+        const QString path = directory + u'/' + _generateEPGCacheFileName(requestUrl, gzip);
+        if (QFile::exists(path) && !QFile::remove(path))
+            throw AppError(QStringLiteral("Cannot replace ") + path);
+        if (!QFile::rename(temporary, path))
+            throw AppError(QStringLiteral("Cannot move the download to ") + path);
+        temporary.clear();
+        LoggerService::i(QStringLiteral("EPG: Cached to ") + path + QStringLiteral(" (") +
+                         QString::number(total) + QStringLiteral(" bytes, ") +
+                         (gzip ? QStringLiteral("gzipped") : QStringLiteral("plain")) + u')');
+        co_return path;
+    } catch (const std::exception& error) {
+        // A partial download is of no use; left behind, hundreds of MB would pile up.
+        if (!temporary.isEmpty())
+            QFile::remove(temporary);
+        LoggerService::e(QStringLiteral("EPG: Error downloading EPG - ") + describe(error));
+        throw downloadFailure(describe(error));
+    }
+}
