@@ -1,6 +1,7 @@
 #include "app_startup.h"
 
 #include "mpv/mpv_library.h"
+#include "playback_engines.h"
 #include "playlist/blocking_wait.h"
 #include "playlist/database_service.h"
 #include "quorvel_player_app.h"
@@ -18,6 +19,7 @@
 Q_IMPORT_QML_PLUGIN(Quorvel_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_HomePlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_PlaybackPlugin)
 
 AppStartup::AppStartup(StartupOptions options)
     : m_options(std::move(options)) {
@@ -78,6 +80,7 @@ bool AppStartup::start() {
                    error.message() + QStringLiteral("\nInstall libmpv (Debian: libmpv2) and start again.")));
         return false;
     }
+    PlaybackEngines::registerAll();
 
     SettingsService::initialize();
     // Created or upgraded before any screen reads a source; a failure stops start-up.

@@ -1,0 +1,29 @@
+import QtQuick
+import QtQuick.Controls
+import Quorvel.Playback
+
+// The video of a MediaKitPlayerController: a spinner until it is initialised,
+// then mpv's picture, fitted and letterboxed in black by mpv itself.
+Item {
+    id: surface
+
+    required property PlayerController controller
+
+    Rectangle {
+        anchors.fill: parent
+        color: "black"
+    }
+
+    MpvVideoItem {
+        objectName: "mpvVideoItem"
+        anchors.fill: parent
+        visible: surface.controller.isInitialized
+        controller: surface.controller
+    }
+
+    BusyIndicator {
+        anchors.centerIn: parent
+        running: !surface.controller.isInitialized
+        visible: running
+    }
+}
