@@ -151,6 +151,9 @@ QCoro::Task<QNetworkAccessManager*> HttpClientService::getClientAsync() {
 }
 
 QNetworkRequest HttpClientService::createRequest(const QUrl& uri, const HeaderMap& headers) {
+    // Addresses come from playlists: the client must not read local files or resources.
+    if (uri.scheme() != QLatin1String("http") && uri.scheme() != QLatin1String("https"))
+        throw AppError(QStringLiteral("Not an http or https address: ") + uri.toDisplayString());
     QNetworkRequest request(uri);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(kMaxRedirects);

@@ -42,7 +42,8 @@ public:
     // A separate client with the same proxy rule, owned by parent.
     static QCoro::Task<QNetworkAccessManager*> createConfiguredHttpClient(QObject* parent);
 
-    // A GET request with the shared rules and the given headers in order (a
+    // A GET request for an http or https address (anything else throws
+    // AppError) with the shared rules and the given headers in order (a
     // later name replaces an earlier one whatever its case). A caller's
     // Accept-Encoding is left out: the client negotiates encodings itself so
     // that it can decode them. Throws AppError for a name or value that is not

@@ -31,9 +31,14 @@ std::optional<QString> notConfigured() {
 QCoro::Task<WindowsProxyReader::CommandResult> runReg(QStringList arguments) {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    if (!co_await qCoro(process).start(QStringLiteral("reg"), arguments))
+    const QString program = QStringLiteral("reg");
+    auto coroutineProcess = qCoro(process);
+    // Awaited as named tasks: GCC 12 mishandles temporaries inside co_await.
+    QCoro::Task<bool> started = coroutineProcess.start(program, arguments);
+    if (!co_await started)
         throw AppError(process.errorString());
-    if (!co_await qCoro(process).waitForFinished())
+    QCoro::Task<bool> finished = coroutineProcess.waitForFinished();
+    if (!co_await finished)
         throw AppError(process.errorString());
     co_return WindowsProxyReader::CommandResult{
         process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -45,7 +50,9 @@ QCoro::Task<WindowsProxyReader::CommandResult> runReg(QStringList arguments) {
 
 QCoro::Task<std::optional<QString>> WindowsProxyReader::read() {
 #ifdef Q_OS_WIN
-    co_return co_await read(runReg);
+    const RegistryQuery query = runReg;
+    QCoro::Task<std::optional<QString>> reading = read(query);
+    co_return co_await reading;
 #else
     co_return std::nullopt;
 #endif

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QFuture>
+#include <QPromise>
+#include <QtConcurrent/QtConcurrentRun>
+#include <exception>
+#include <type_traits>
+
+// Runs work on the global thread pool. The future (co_await-able) gives its
+// result or rethrows its exception as thrown (QtConcurrent alone would wrap
+// anything but a QException). Work gets copies, never shared state.
+template <typename Work, typename R = std::invoke_result_t<Work>>
+QFuture<R> runInBackground(Work work) {
+    return QtConcurrent::run([work = std::move(work)](QPromise<R>& promise) mutable {
+        try {
+            if constexpr (std::is_void_v<R>)
+                work();
+            else
+                promise.addResult(work());
+        } catch (...) {
+            promise.setException(std::current_exception());
+        }
+    });
+}

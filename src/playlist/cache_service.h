@@ -1,0 +1,36 @@
+#pragma once
+
+#include "shell/ordered_map.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <optional>
+
+// Downloaded playlists, kept as UTF-8 files in the playlist cache directory
+// until they are replaced on request. File work runs off the user-interface
+// thread.
+class CacheService {
+public:
+    CacheService() = delete;
+
+    static QString getCacheDirectory();
+
+    // Downloads with the user agent (or "QuorvelPlayer/1.0") and the custom
+    // headers, decodes the body (encoding detection) and writes it as UTF-8
+    // without a byte-order mark; returns the new file's path. Any failure,
+    // a status other than 200 included, is logged and thrown; nothing is
+    // written then.
+    static QCoro::Task<QString> downloadAndCache(QString url, std::optional<HeaderMap> customHeaders,
+                                                 std::optional<QString> userAgent);
+
+    // Throws AppError "Cache file not found: " + path for a missing file.
+    static QCoro::Task<QString> readCacheFile(QString path);
+
+    static QCoro::Task<bool> hasCached(std::optional<QString> path);
+
+    // Never throws: a failure is only logged.
+    static QCoro::Task<> deleteCacheFile(QString path);
+
+    // now + "_" + a stable hash of the address + ".m3u".
+    static QString cacheFileName(const QString& url, qint64 nowMs);
+};
