@@ -17,11 +17,15 @@ public:
 private:
     struct Group {
         QString title;
-        QHash<QString, qsizetype> channelByName;
-        QList<ChannelWithRoutes> channels;
+        QHash<QString, qsizetype> channelByName; // position in m_channels
+        qsizetype size = 0;
     };
 
     QHash<QString, qsizetype> m_groupByTitle;
     QList<Group> m_groups;
     qsizetype m_lastGroup = -1; // entries of a group usually come together
+    // One list in order of creation, put in group order at the end: per-group
+    // lists would each keep spare room.
+    QList<ChannelWithRoutes> m_channels;
+    QList<qint32> m_groupOf;
 };

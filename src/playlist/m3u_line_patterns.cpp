@@ -1,5 +1,10 @@
 #include "m3u_line_patterns.h"
 
+#include <QtAlgorithms>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using namespace TextSpaces;
 
 namespace {
@@ -18,6 +23,28 @@ bool startsWithLowerAscii(QStringView s, qsizetype at, QLatin1StringView lower) 
         if (asciiLower(s[at + i].unicode()) != char16_t(lower[i].unicode()))
             return false;
     return true;
+}
+
+// The next comma or line terminator at or after `i`, else `n`.
+qsizetype nextCommaOrStop(const char16_t* s, qsizetype i, qsizetype n) {
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi16(u',');
+    const __m128i lf = _mm_set1_epi16(u'\n');
+    const __m128i cr = _mm_set1_epi16(u'\r');
+    const __m128i separators = _mm_set1_epi16(0x2028); // U+2028 and, with the low bit cleared, U+2029
+    const __m128i notLowBit = _mm_set1_epi16(~1);
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i hits = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi16(v, comma), _mm_cmpeq_epi16(v, lf)),
+            _mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(_mm_and_si128(v, notLowBit), separators)));
+        if (const int mask = _mm_movemask_epi8(hits))
+            return i + qCountTrailingZeroBits(quint32(mask)) / 2;
+    }
+#endif
+    while (i < n && s[i] != u',' && !isLineTerminator(s[i]))
+        ++i;
+    return i;
 }
 
 } // namespace
@@ -62,12 +89,14 @@ std::optional<QStringView> M3ULinePatterns::findGuideAddress(QStringView line) {
 bool M3ULinePatterns::matchInfo(QStringView line, QStringView* attributes, QStringView* name) {
     static constexpr QStringView kPrefix = u"#EXTINF:";
     const qsizetype n = line.size();
-    const qsizetype lastStop = lastTerminator(line);
-    // From one start to the next the attribute text begins further right, so
-    // the terminator and the two commas found for an earlier start still hold.
-    qsizetype stop = -1;
-    qsizetype commas[2] = {-1, -1}; // last and second-to-last before `stop`
-    for (qsizetype s = line.indexOf(kPrefix); s >= 0; s = line.indexOf(kPrefix, s + 1)) {
+    // Later starts begin their attribute text further right, so what one scan
+    // found still holds for them while their text begins before `stop`; the
+    // scans cover disjoint stretches of the line.
+    qsizetype stop = -1;      // first terminator at or after the attribute text, else n
+    qsizetype lastStop = -2;  // last terminator of the line (-1: none), found once
+    qsizetype commas[2] = {}; // last and second-to-last comma before `stop`
+    for (qsizetype s = line.startsWith(kPrefix) ? 0 : line.indexOf(kPrefix); s >= 0;
+         s = line.indexOf(kPrefix, s + 1)) {
         qsizetype p = s + kPrefix.size();
         if (p < n && line[p] == u'-')
             ++p;
@@ -77,14 +106,19 @@ bool M3ULinePatterns::matchInfo(QStringView line, QStringView* attributes, QStri
             ++p;
         const qsizetype z = skipSpaces(line, p);
         if (stop < z) {
-            stop = z;
-            while (stop < n && !isLineTerminator(line[stop].unicode()))
-                ++stop;
-            const QStringView region = line.sliced(z, stop - z);
-            const qsizetype last = region.lastIndexOf(u',');
-            const qsizetype before = last > 0 ? region.first(last).lastIndexOf(u',') : -1;
-            commas[0] = last < 0 ? -1 : z + last;
-            commas[1] = before < 0 ? -1 : z + before;
+            commas[0] = commas[1] = -1;
+            for (stop = nextCommaOrStop(line.utf16(), z, n); stop < n && line[stop] == u',';
+                 stop = nextCommaOrStop(line.utf16(), stop + 1, n)) {
+                commas[1] = commas[0];
+                commas[0] = stop;
+            }
+        }
+        if (lastStop == -2) {
+            lastStop = n - 1;
+            while (lastStop >= stop && !isLineTerminator(line[lastStop].unicode()))
+                --lastStop;
+            if (lastStop < stop)
+                lastStop = -1;
         }
         for (const qsizetype c : commas) {
             if (c < z)
@@ -109,7 +143,8 @@ bool M3ULinePatterns::matchOption(QStringView line, QStringView prefix, QStringV
     const qsizetype n = line.size();
     // Neither group crosses a terminator, so the match lies after the last one.
     const qsizetype after = lastTerminator(line) + 1;
-    for (qsizetype s = line.indexOf(prefix); s >= 0; s = line.indexOf(prefix, s + 1)) {
+    for (qsizetype s = line.startsWith(prefix) ? 0 : line.indexOf(prefix); s >= 0;
+         s = line.indexOf(prefix, s + 1)) {
         const qsizetype p = s + prefix.size();
         if (p < after)
             continue;

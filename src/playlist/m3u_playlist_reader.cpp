@@ -5,6 +5,7 @@
 #include "text_spaces.h"
 #include "utf8_decoder.h"
 
+#include <cstring>
 #include <memory>
 
 using namespace TextSpaces;
@@ -61,6 +62,19 @@ QString percentDecoded(QStringView text) {
     return out;
 }
 
+template <size_t N>
+bool is(QStringView text, const char16_t (&literal)[N]) {
+    return text.size() == qsizetype(N - 1) &&
+           std::memcmp(text.utf16(), literal, (N - 1) * sizeof(char16_t)) == 0;
+}
+
+bool hasSchemeSeparator(QStringView line) {
+    for (qsizetype i = line.indexOf(u':'); i >= 0; i = line.indexOf(u':', i + 1))
+        if (i + 2 < line.size() && line[i + 1] == u'/' && line[i + 2] == u'/')
+            return true;
+    return false;
+}
+
 const QString kHls = QStringLiteral("hls");
 const QString kMpd = QStringLiteral("mpd");
 
@@ -107,7 +121,7 @@ void M3UPlaylistReader::readLine(QStringView line) {
             readVlcOption(line);
         return;
     }
-    if (line.contains(u"://"))
+    if (hasSchemeSeparator(line))
         readAddress(line);
 }
 
@@ -125,26 +139,39 @@ void M3UPlaylistReader::readInfo(QStringView line) {
     std::optional<QStringView> id, logo, group, referer, origin, userAgent;
     // A later duplicate wins.
     M3ULinePatterns::forEachAttribute(attributes, [&](QStringView key, QStringView value) {
-        if (key == u"tvg-id")
-            id = value;
-        else if (key == u"tvg-logo")
-            logo = value;
-        else if (key == u"group-title")
-            group = value;
-        else if (key == u"http-referer")
-            referer = value;
-        else if (key == u"http-origin")
-            origin = value;
-        else if (key == u"http-user-agent")
-            userAgent = value;
+        // Most attributes are none of these; the length sorts them out cheaply.
+        switch (key.size()) {
+        case 6:
+            if (is(key, u"tvg-id"))
+                id = value;
+            break;
+        case 8:
+            if (is(key, u"tvg-logo"))
+                logo = value;
+            break;
+        case 11:
+            if (is(key, u"group-title"))
+                group = value;
+            else if (is(key, u"http-origin"))
+                origin = value;
+            break;
+        case 12:
+            if (is(key, u"http-referer"))
+                referer = value;
+            break;
+        case 15:
+            if (is(key, u"http-user-agent"))
+                userAgent = value;
+            break;
+        }
     });
 
     if (referer)
-        m_headers.insert(QStringLiteral("Referer"), referer->toString());
+        m_headers.set(QStringLiteral("Referer"), referer->toString());
     if (origin)
-        m_headers.insert(QStringLiteral("Origin"), origin->toString());
+        m_headers.set(QStringLiteral("Origin"), origin->toString());
     if (userAgent)
-        m_headers.insert(QStringLiteral("User-Agent"), userAgent->toString());
+        m_headers.set(QStringLiteral("User-Agent"), userAgent->toString());
 
     PendingInfo info;
     info.name = nameView.toString();
@@ -161,13 +188,13 @@ void M3UPlaylistReader::readProperty(QStringView line) {
     QStringView value;
     if (!M3ULinePatterns::matchOption(line, u"#KODIPROP:", &name, &value))
         return;
-    if (name == u"inputstream.adaptive.stream_headers")
+    if (is(name, u"inputstream.adaptive.stream_headers"))
         readStreamHeaders(value);
-    else if (name == u"inputstream.adaptive.license_key")
+    else if (is(name, u"inputstream.adaptive.license_key"))
         m_licenseKey = value.toString();
-    else if (name == u"inputstream.adaptive.license_type")
+    else if (is(name, u"inputstream.adaptive.license_type"))
         m_licenseType = value.toString();
-    else if (name == u"inputstream.adaptive.manifest_type")
+    else if (is(name, u"inputstream.adaptive.manifest_type"))
         m_manifestType = value.toString();
 }
 
@@ -177,11 +204,11 @@ void M3UPlaylistReader::readVlcOption(QStringView line) {
     if (!M3ULinePatterns::matchOption(line, u"#EXTVLCOPT:", &name, &value))
         return;
     if (equalsLowerAscii(name, QLatin1StringView("http-referer")))
-        m_headers.insert(QStringLiteral("Referer"), value.toString());
+        m_headers.set(QStringLiteral("Referer"), value.toString());
     else if (equalsLowerAscii(name, QLatin1StringView("http-origin")))
-        m_headers.insert(QStringLiteral("Origin"), value.toString());
+        m_headers.set(QStringLiteral("Origin"), value.toString());
     else if (equalsLowerAscii(name, QLatin1StringView("http-user-agent")))
-        m_headers.insert(QStringLiteral("User-Agent"), value.toString());
+        m_headers.set(QStringLiteral("User-Agent"), value.toString());
 }
 
 void M3UPlaylistReader::readStreamHeaders(QStringView value) {
@@ -196,14 +223,14 @@ void M3UPlaylistReader::readStreamHeaders(QStringView value) {
                 if (eq < 0 || piece.indexOf(u'=', eq + 1) >= 0)
                     continue; // not exactly two parts
                 const QString name = percentDecoded(trimmed(piece.first(eq)));
-                m_headers.insert(name, percentDecoded(trimmed(piece.sliced(eq + 1))));
+                m_headers.set(name, percentDecoded(trimmed(piece.sliced(eq + 1))));
             }
             return;
         }
     }
     const qsizetype eq = value.indexOf(u'=');
     if (eq >= 0)
-        m_headers.insert(trimmed(value.first(eq)).toString(), trimmed(value.sliced(eq + 1)).toString());
+        m_headers.set(trimmed(value.first(eq)).toString(), trimmed(value.sliced(eq + 1)).toString());
 }
 
 void M3UPlaylistReader::readPipeParameters(QStringView text) {
@@ -214,11 +241,11 @@ void M3UPlaylistReader::readPipeParameters(QStringView text) {
         const QStringView name = trimmed(piece.first(eq));
         const QStringView value = trimmed(piece.sliced(eq + 1));
         if (equalsLowerAscii(name, QLatin1StringView("referer")))
-            m_headers.insert(QStringLiteral("Referer"), value.toString());
+            m_headers.set(QStringLiteral("Referer"), value.toString());
         else if (equalsLowerAscii(name, QLatin1StringView("origin")))
-            m_headers.insert(QStringLiteral("Origin"), value.toString());
+            m_headers.set(QStringLiteral("Origin"), value.toString());
         else if (equalsLowerAscii(name, QLatin1StringView("user-agent")))
-            m_headers.insert(QStringLiteral("User-Agent"), value.toString());
+            m_headers.set(QStringLiteral("User-Agent"), value.toString());
     }
 }
 
@@ -246,11 +273,8 @@ void M3UPlaylistReader::readAddress(QStringView line) {
     entry.streamType = keyed || dash ? kMpd : kHls;
     entry.licenseType = std::move(m_licenseType);
     entry.licenseKey = std::move(m_licenseKey);
-    if (!m_headers.isEmpty()) {
-        if (!m_lastHeaders || !(*m_lastHeaders == m_headers))
-            m_lastHeaders = m_headers;
-        entry.headers = m_lastHeaders;
-    }
+    if (!m_headers.isEmpty())
+        entry.headers = m_headers.sharedMap();
     clearPending();
     m_sink(std::move(entry));
 }
@@ -264,7 +288,14 @@ void M3UPlaylistReader::clearPending() {
 }
 
 QString M3UPlaylistReader::sharedGroup(QStringView group) {
-    if (group != m_lastGroup)
+    if (group == m_lastGroup)
+        return m_lastGroup;
+    if (const auto found = m_groups.find(group); found != m_groups.end()) {
+        m_lastGroup = *found;
+    } else {
         m_lastGroup = group.toString();
+        if (m_groups.size() < kGroupLimit)
+            m_groups.insert(m_lastGroup);
+    }
     return m_lastGroup;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "m3u_channel.h"
+#include "m3u_header_collector.h"
+#include "text_view_hash.h"
 
 #include <QString>
 #include <functional>
 #include <optional>
+#include <unordered_set>
 
 // Reads playlist text line by line and hands each finished entry to a sink,
 // so a playlist can be parsed while it is still being decoded. Text may come
@@ -50,14 +53,15 @@ private:
     std::optional<QString> m_epgUrl;
 
     std::optional<PendingInfo> m_info;
-    HeaderMap m_headers;
+    M3UHeaderCollector m_headers;
     // Of the properties only these three are ever read.
     std::optional<QString> m_licenseKey;
     std::optional<QString> m_licenseType;
     std::optional<QString> m_manifestType;
 
-    // Entries share equal groups and header maps instead of each holding a
-    // copy: large playlists repeat a few hundred groups and a few header sets.
+    // Entries share equal group titles instead of each holding a copy: large
+    // playlists repeat a few hundred groups.
+    static constexpr size_t kGroupLimit = 1 << 16;
+    std::unordered_set<QString, TextViewHash, TextViewEqual> m_groups;
     QString m_lastGroup;
-    std::optional<HeaderMap> m_lastHeaders;
 };

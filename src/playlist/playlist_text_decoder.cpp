@@ -5,6 +5,9 @@
 #include "utf8_decoder.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <memory>
 #include <optional>
 
@@ -90,6 +93,38 @@ private:
     qsizetype m_skip;
 };
 
+// Code units below 32 other than tab, LF and CR.
+qint64 countControls(QStringView text) {
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    qint64 count = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i highest = _mm_set1_epi16(0x1F);
+    const __m128i tab = _mm_set1_epi16(0x09);
+    const __m128i lf = _mm_set1_epi16(0x0A);
+    const __m128i cr = _mm_set1_epi16(0x0D);
+    while (end - p >= 8) {
+        // 16-bit lane counters, emptied before they can overflow.
+        __m128i lanes = zero;
+        for (int round = 0; round < 4096 && end - p >= 8; ++round, p += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i low = _mm_cmpeq_epi16(_mm_subs_epu16(v, highest), zero);
+            const __m128i allowed = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi16(v, tab), _mm_cmpeq_epi16(v, lf)), _mm_cmpeq_epi16(v, cr));
+            lanes = _mm_sub_epi16(lanes, _mm_andnot_si128(allowed, low));
+        }
+        alignas(16) quint16 sums[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(sums), lanes);
+        for (const quint16 sum : sums)
+            count += sum;
+    }
+#endif
+    for (; p < end; ++p)
+        count += *p < 32 && *p != u'\t' && *p != u'\n' && *p != u'\r';
+    return count;
+}
+
 bool hasMarker(QStringView text) {
     for (qsizetype i = text.indexOf(u"#EXT"); i >= 0; i = text.indexOf(u"#EXT", i + 1)) {
         const QStringView rest = text.sliced(i + 4);
@@ -104,12 +139,7 @@ class TextStats {
 public:
     void add(QStringView piece) {
         m_length += piece.size();
-        qint64 controls = 0;
-        for (const QChar ch : piece) {
-            const char16_t c = ch.unicode();
-            controls += c < 32 && c != u'\t' && c != u'\n' && c != u'\r';
-        }
-        m_controls += controls;
+        m_controls += countControls(piece);
         if (m_marker)
             return;
         // A marker may straddle two pieces.

@@ -1,0 +1,65 @@
+// Decode, parse and merge of generated playlists (see quorvel-gen-m3u); the
+// whole-process figures come from quorvel-cli merge-m3u on generated files.
+#include "playlist/m3u_parser.h"
+#include "playlist/playlist_text_decoder.h"
+#include "playlist_generator.h"
+
+#include <QHash>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QByteArray& playlist(int entries, bool gbk) {
+    static QHash<QPair<int, bool>, QByteArray> cache;
+    auto it = cache.find({entries, gbk});
+    if (it == cache.end())
+        it = cache.insert({entries, gbk},
+                          PlaylistGenerator::generate({.entries = entries, .seed = 7, .gbk = gbk}));
+    return *it;
+}
+
+void setBytes(benchmark::State& state, qsizetype bytes) {
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+void BM_DecodeUtf8(benchmark::State& state) {
+    const QByteArray& bytes = playlist(int(state.range(0)), false);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PlaylistTextDecoder::decode(bytes));
+    setBytes(state, bytes.size());
+}
+
+void BM_DecodeGbk(benchmark::State& state) {
+    const QByteArray& bytes = playlist(int(state.range(0)), true);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PlaylistTextDecoder::decode(bytes));
+    setBytes(state, bytes.size());
+}
+
+void BM_Parse(benchmark::State& state) {
+    const QByteArray& bytes = playlist(int(state.range(0)), false);
+    const QString text = PlaylistTextDecoder::decodeAs(bytes, PlaylistTextDecoder::Encoding::Utf8);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(M3UParser::parseWithMetadata(text));
+    setBytes(state, bytes.size());
+}
+
+void BM_Merge(benchmark::State& state) {
+    const QByteArray& bytes = playlist(int(state.range(0)), false);
+    const QList<M3UChannel> entries =
+        M3UParser::parseWithMetadata(
+            PlaylistTextDecoder::decodeAs(bytes, PlaylistTextDecoder::Encoding::Utf8))
+            .channels;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(M3UParser::mergeChannelsToRoutes(entries));
+    state.SetItemsProcessed(state.iterations() * entries.size());
+}
+
+} // namespace
+
+BENCHMARK(BM_DecodeUtf8)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeGbk)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Parse)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Merge)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

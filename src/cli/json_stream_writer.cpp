@@ -1,0 +1,234 @@
+#include "json_stream_writer.h"
+
+#include <QChar>
+#include <algorithm>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+JsonStreamWriter::JsonStreamWriter(std::FILE* out)
+    : m_out(out)
+    , m_data(new char[kRoom]) {}
+
+JsonStreamWriter::~JsonStreamWriter() {
+    flush();
+}
+
+void JsonStreamWriter::spill() {
+    if (m_size && std::fwrite(m_data.get(), 1, m_size, m_out) != m_size)
+        m_failed = true;
+    m_size = 0;
+}
+
+void JsonStreamWriter::reserve(size_t bytes) {
+    if (m_size + bytes > kRoom || m_size >= kSpill)
+        spill();
+}
+
+bool JsonStreamWriter::flush() {
+    if (m_breakPending)
+        raw("\n", 1);
+    m_breakPending = false;
+    spill();
+    if (std::fflush(m_out) != 0)
+        m_failed = true;
+    return !m_failed;
+}
+
+void JsonStreamWriter::raw(const char* text, size_t size) {
+    reserve(size);
+    std::memcpy(m_data.get() + m_size, text, size);
+    m_size += size;
+}
+
+void JsonStreamWriter::punctuation(char c) {
+    reserve(2);
+    if (m_breakPending) {
+        m_data[m_size++] = '\n';
+        m_breakPending = false;
+    }
+    m_data[m_size++] = c;
+}
+
+void JsonStreamWriter::beforeValue() {
+    if (m_afterKey) {
+        m_afterKey = false;
+        return;
+    }
+    reserve(2);
+    if (!m_hasElements.isEmpty()) {
+        if (m_hasElements.last())
+            m_data[m_size++] = ',';
+        m_hasElements.last() = true;
+    }
+    if (m_breakPending) {
+        m_data[m_size++] = '\n';
+        m_breakPending = false;
+    }
+}
+
+void JsonStreamWriter::beginObject() {
+    beforeValue();
+    raw("{", 1);
+    m_hasElements.append(false);
+}
+
+void JsonStreamWriter::endObject() {
+    m_hasElements.removeLast();
+    punctuation('}');
+}
+
+void JsonStreamWriter::beginArray() {
+    beforeValue();
+    raw("[", 1);
+    m_hasElements.append(false);
+}
+
+void JsonStreamWriter::endArray() {
+    m_hasElements.removeLast();
+    punctuation(']');
+}
+
+void JsonStreamWriter::key(QLatin1StringView name) {
+    beforeValue();
+    reserve(size_t(name.size()) + 3);
+    char* out = m_data.get() + m_size;
+    *out++ = '"';
+    std::memcpy(out, name.data(), size_t(name.size()));
+    out += name.size();
+    *out++ = '"';
+    *out++ = ':';
+    m_size = size_t(out - m_data.get());
+    m_afterKey = true;
+}
+
+void JsonStreamWriter::key(QStringView name) {
+    beforeValue();
+    string(name);
+    raw(":", 1);
+    m_afterKey = true;
+}
+
+void JsonStreamWriter::value(QStringView text) {
+    beforeValue();
+    string(text);
+}
+
+void JsonStreamWriter::value(const std::optional<QString>& text) {
+    if (text)
+        value(QStringView(*text));
+    else
+        null();
+}
+
+void JsonStreamWriter::value(qint64 number) {
+    beforeValue();
+    char digits[24];
+    const int size = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(number));
+    raw(digits, size_t(size));
+}
+
+void JsonStreamWriter::value(bool flag) {
+    beforeValue();
+    flag ? raw("true", 4) : raw("false", 5);
+}
+
+void JsonStreamWriter::null() {
+    beforeValue();
+    raw("null", 4);
+}
+
+void JsonStreamWriter::lineBreak() {
+    m_breakPending = true;
+}
+
+void JsonStreamWriter::string(QStringView text) {
+    raw("\"", 1);
+    // In slices, so a huge string never needs a huge buffer.
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype size = std::min(kSlice, text.size() - at);
+        if (at + size < text.size() && QChar::isHighSurrogate(text[at + size - 1].unicode()))
+            ++size; // keep a pair together
+        reserve(size_t(size) * 6);
+        m_size = size_t(escape(text.sliced(at, size), m_data.get() + m_size) - m_data.get());
+        at += size;
+    }
+    raw("\"", 1);
+}
+
+// At most 6 bytes (a \u escape) per unit.
+char* JsonStreamWriter::escape(QStringView text, char* out) {
+    static const char kHex[] = "0123456789abcdef";
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    while (p < end) {
+#if defined(__SSE2__)
+        // Eight printable ASCII units that need no escaping go out as they are.
+        while (end - p >= 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i outside = _mm_or_si128(_mm_cmplt_epi16(v, _mm_set1_epi16(0x20)),
+                                                 _mm_cmpgt_epi16(v, _mm_set1_epi16(0x7E)));
+            const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'"')),
+                                                 _mm_cmpeq_epi16(v, _mm_set1_epi16(u'\\')));
+            if (_mm_movemask_epi8(_mm_or_si128(outside, special)))
+                break;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(v, v));
+            out += 8;
+            p += 8;
+        }
+        if (p == end)
+            break;
+#endif
+        const char16_t c = *p++;
+        if (c < 0x80) {
+            if (c >= 0x20 && c != u'"' && c != u'\\') {
+                *out++ = char(c);
+                continue;
+            }
+            *out++ = '\\';
+            switch (c) {
+            case u'"':
+                *out++ = '"';
+                break;
+            case u'\\':
+                *out++ = '\\';
+                break;
+            case u'\n':
+                *out++ = 'n';
+                break;
+            case u'\r':
+                *out++ = 'r';
+                break;
+            case u'\t':
+                *out++ = 't';
+                break;
+            default:
+                *out++ = 'u';
+                *out++ = '0';
+                *out++ = '0';
+                *out++ = kHex[c >> 4];
+                *out++ = kHex[c & 0xF];
+            }
+        } else if (c < 0x800) {
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p)) {
+            const char32_t u = QChar::surrogateToUcs4(c, *p++);
+            *out++ = char(0xF0 | (u >> 18));
+            *out++ = char(0x80 | ((u >> 12) & 0x3F));
+            *out++ = char(0x80 | ((u >> 6) & 0x3F));
+            *out++ = char(0x80 | (u & 0x3F));
+        } else if (QChar::isSurrogate(c)) {
+            *out++ = '\\';
+            *out++ = 'u';
+            for (int shift = 12; shift >= 0; shift -= 4)
+                *out++ = kHex[(c >> shift) & 0xF];
+        } else {
+            *out++ = char(0xE0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+// Writes JSON to a stdio stream as it goes, so output of any size needs
+// only a small buffer. Strings are written as UTF-8; an unpaired surrogate
+// is written as a \u escape. The caller keeps the structure valid.
+class JsonStreamWriter {
+public:
+    explicit JsonStreamWriter(std::FILE* out);
+    ~JsonStreamWriter();
+
+    JsonStreamWriter(const JsonStreamWriter&) = delete;
+    JsonStreamWriter& operator=(const JsonStreamWriter&) = delete;
+
+    void beginObject();
+    void endObject();
+    void beginArray();
+    void endArray();
+    // An object member's name; the next value is its value. A Latin-1 name
+    // is written as it is: it must need no escaping.
+    void key(QLatin1StringView name);
+    void key(QStringView name);
+
+    void value(QStringView text);
+    void value(const std::optional<QString>& text); // null when absent
+    void value(qint64 number);
+    void value(bool flag);
+    void null();
+
+    // A line break before the next element or closing bracket (after the
+    // comma), for output that reads line by line.
+    void lineBreak();
+
+    // Writes out what is buffered; false when the stream reported an error.
+    bool flush();
+
+private:
+    static constexpr size_t kSpill = 1 << 16; // written out once this full
+    static constexpr qsizetype kSlice = 4096; // string units escaped at a time
+    static constexpr size_t kRoom = kSpill + 6 * kSlice + 64;
+
+    void beforeValue();
+    void punctuation(char c);
+    void raw(const char* text, size_t size);
+    void string(QStringView text);
+    char* escape(QStringView text, char* out);
+    void reserve(size_t bytes);
+    void spill();
+
+    std::FILE* m_out;
+    std::unique_ptr<char[]> m_data;
+    size_t m_size = 0;
+    QList<bool> m_hasElements; // per open container
+    bool m_afterKey = false;
+    bool m_breakPending = false;
+    bool m_failed = false;
+};
