@@ -1,5 +1,6 @@
 #include "app_startup.h"
 
+#include "icon_image_provider.h"
 #include "mpv/mpv_library.h"
 #include "playback_engines.h"
 #include "playlist/blocking_wait.h"
@@ -12,6 +13,7 @@
 #include "window_placement.h"
 
 #include <QQmlApplicationEngine>
+#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
@@ -55,8 +57,10 @@ QString AppStartup::framed(const QString& text) {
 bool AppStartup::start() {
     LoggerService::initialize();
 
+    // Our own controls style the Basic style's templates.
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
     m_engine = std::make_unique<QQmlApplicationEngine>();
-    m_engine->addImportPath(QStringLiteral("qrc:/"));
+    QuorvelControls::registerEngine(*m_engine);
     m_engine->load(QUrl(QStringLiteral("qrc:/Quorvel/App/Main.qml")));
     m_window = m_engine->rootObjects().isEmpty()
                    ? nullptr

@@ -33,6 +33,27 @@ Item {
         id: stack
         objectName: "pageStack"
         anchors.fill: parent
-        initialItem: HomePage {}
+        initialItem: HomePage {
+            onPlayerRequested: (session) => stack.push(playerPage, { session: session })
+            onEpgMatchingRequested: stack.push(epgMatchingPage)
+        }
+    }
+
+    Component {
+        id: playerPage
+        PlayerPlaceholderPage { onBackRequested: stack.pop() }
+    }
+
+    Component {
+        id: epgMatchingPage
+        PlaceholderPage {
+            objectName: "epgMatchingPage"
+            title: qsTr("EPG Matching")
+            onBackRequested: stack.pop()
+        }
+    }
+
+    UiToastHost {
+        parent: root.window ? root.window.Overlay.overlay : root
     }
 }

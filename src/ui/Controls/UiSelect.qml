@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Controls
+
+// A select box: ComboBox in the design-system look.
+ComboBox {
+    id: select
+    property string accessibleName: displayText
+
+    implicitHeight: 36
+    font.pixelSize: 14
+    Accessible.name: accessibleName
+
+    background: Rectangle {
+        radius: 8
+        color: Theme.dark ? Qt.rgba(1, 1, 1, 0.045) : Theme.background
+        border.width: select.visualFocus ? 2 : 1
+        border.color: select.visualFocus ? Theme.ring : Theme.input
+    }
+    contentItem: Text {
+        leftPadding: 12
+        rightPadding: 32
+        text: select.displayText
+        color: Theme.foreground
+        font: select.font
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+    indicator: UiIcon {
+        x: select.width - width - 12
+        y: (select.height - height) / 2
+        name: "chevron-down"
+        color: Theme.mutedForeground
+    }
+    delegate: ItemDelegate {
+        required property int index
+        required property var modelData
+        width: select.width - 8
+        height: 32
+        highlighted: select.highlightedIndex === index
+        contentItem: Text {
+            text: select.textRole ? modelData[select.textRole] : modelData
+            color: Theme.popoverForeground
+            font.pixelSize: 14
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+        }
+        background: Rectangle { radius: 6; color: parent.highlighted ? Theme.accent : "transparent" }
+    }
+    popup: Popup {
+        y: select.height + 4
+        width: select.width
+        padding: 4
+        implicitHeight: Math.min(contentItem.implicitHeight + 8, 320)
+        contentItem: ListView {
+            clip: true
+            implicitHeight: contentHeight
+            model: select.popup.visible ? select.delegateModel : null
+            currentIndex: select.highlightedIndex
+        }
+        background: Rectangle { radius: 10; color: Theme.popover; border.width: 1; border.color: Theme.border }
+    }
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "source_list_model.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+class PlayerSession;
+
+// The home page's work: loading the list, opening, deleting and refreshing
+// sources. Results that arrive after the page has gone are dropped.
+class HomeController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(SourceListModel* sources READ sources CONSTANT)
+    // Text of the modal progress dialog; empty when none is shown.
+    Q_PROPERTY(QString busyText READ busyText NOTIFY busyTextChanged)
+
+public:
+    explicit HomeController(QObject* parent = nullptr);
+
+    bool loading() const { return m_loading; }
+    SourceListModel* sources() { return &m_sources; }
+    QString busyText() const { return m_busyText; }
+
+    Q_INVOKABLE void reload();
+    Q_INVOKABLE void openSource(int row);
+    Q_INVOKABLE void deleteSource(int row);
+    Q_INVOKABLE void refreshCache(int row);
+    // "local", "url" or "text" for the dialog.
+    Q_INVOKABLE QString kindOf(int row) const;
+
+Q_SIGNALS:
+    void loadingChanged();
+    void busyTextChanged();
+    // kind: "success" or "error"
+    void notify(const QString& kind, const QString& text);
+    void sourceOpened(PlayerSession* session);
+
+private:
+    void setLoading(bool loading);
+    void setBusyText(const QString& text);
+
+    bool m_loading = true;
+    QString m_busyText;
+    SourceListModel m_sources;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "playlist/channel_with_routes.h"
+#include "playlist/m3u_source.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+// What the player page opens with: the source, its merged channels and the
+// guide address the playlist declared.
+class PlayerSession : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by HomeController")
+    Q_PROPERTY(QString sourceName READ sourceName CONSTANT)
+    Q_PROPERTY(int channelCount READ channelCount CONSTANT)
+    Q_PROPERTY(QString epgUrl READ epgUrlText CONSTANT)
+
+public:
+    PlayerSession(M3USource source, QList<ChannelWithRoutes> channels, std::optional<QString> epgUrl,
+                  QObject* parent = nullptr)
+        : QObject(parent)
+        , m_source(std::move(source))
+        , m_channels(std::move(channels))
+        , m_epgUrl(std::move(epgUrl)) {}
+
+    const M3USource& source() const { return m_source; }
+    const QList<ChannelWithRoutes>& channels() const { return m_channels; }
+    const std::optional<QString>& epgUrl() const { return m_epgUrl; }
+
+    QString sourceName() const { return m_source.name(); }
+    int channelCount() const { return int(m_channels.size()); }
+    QString epgUrlText() const { return m_epgUrl.value_or(QString()); }
+
+private:
+    M3USource m_source;
+    QList<ChannelWithRoutes> m_channels;
+    std::optional<QString> m_epgUrl;
+};

@@ -1,0 +1,349 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>AppRoot</name>
+    <message>
+        <source>EPG Matching</source>
+        <translation>EPG匹配</translation>
+    </message>
+</context>
+<context>
+    <name>CreateSourceDialog</name>
+    <message>
+        <source>Source Name</source>
+        <translation>源名称</translation>
+    </message>
+    <message>
+        <source>e.g., IPTV Live Source</source>
+        <translation>例如:IPTV 直播源</translation>
+    </message>
+    <message>
+        <source>Select Local File</source>
+        <translation>选择本地文件</translation>
+    </message>
+    <message>
+        <source>Playlist address</source>
+        <translation>播放列表地址</translation>
+    </message>
+    <message>
+        <source>M3U Text Content</source>
+        <translation>M3U 文本内容</translation>
+    </message>
+    <message>
+        <source>Paste M3U text content</source>
+        <translation>粘贴 M3U 文本内容</translation>
+    </message>
+    <message>
+        <source>User-Agent (Optional)</source>
+        <translation>User-Agent(可选)</translation>
+    </message>
+    <message>
+        <source>Custom User-Agent</source>
+        <translation>自定义 User-Agent</translation>
+    </message>
+    <message>
+        <source>EPG Data Source URL (Optional)</source>
+        <translation>EPG 数据源 URL(可选)</translation>
+    </message>
+    <message>
+        <source>Custom Headers (Optional)</source>
+        <translation>自定义请求头(可选)</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>No custom headers</source>
+        <translation>暂无自定义请求头</translation>
+    </message>
+    <message>
+        <source>Header Name</source>
+        <translation>Header 名称</translation>
+    </message>
+    <message>
+        <source>Header Value</source>
+        <translation>Header 值</translation>
+    </message>
+    <message>
+        <source>Remove header</source>
+        <translation>删除请求头</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>创建</translation>
+    </message>
+</context>
+<context>
+    <name>HomeController</name>
+    <message>
+        <source>Failed to load sources: %1</source>
+        <translation>加载源失败: %1</translation>
+    </message>
+    <message>
+        <source>Loading channel list...</source>
+        <translation>正在加载频道列表...</translation>
+    </message>
+    <message>
+        <source>Load failed: %1</source>
+        <translation>加载失败: %1</translation>
+    </message>
+    <message>
+        <source>Source &quot;%1&quot; deleted</source>
+        <translation>源 &quot;%1&quot; 已删除</translation>
+    </message>
+    <message>
+        <source>Delete failed: %1</source>
+        <translation>删除失败: %1</translation>
+    </message>
+    <message>
+        <source>Updating cache...</source>
+        <translation>正在更新缓存...</translation>
+    </message>
+    <message>
+        <source>Cache updated successfully</source>
+        <translation>缓存更新成功</translation>
+    </message>
+    <message>
+        <source>Failed to update cache: %1</source>
+        <translation>缓存更新失败: %1</translation>
+    </message>
+</context>
+<context>
+    <name>HomePage</name>
+    <message>
+        <source>Source &quot;%1&quot; updated successfully</source>
+        <translation>源 &quot;%1&quot; 更新成功</translation>
+    </message>
+    <message>
+        <source>Source &quot;%1&quot; created successfully</source>
+        <translation>源 &quot;%1&quot; 创建成功</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>M3USourceList</name>
+    <message>
+        <source>No M3U Sources</source>
+        <translation>暂无 M3U 源</translation>
+    </message>
+    <message>
+        <source>Click &apos;Create Source&apos; button above to add live source</source>
+        <translation>点击上方&quot;创建源&quot;按钮添加直播源</translation>
+    </message>
+    <message>
+        <source>Confirm Delete</source>
+        <translation>确认删除</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete source &quot;%1&quot;?</source>
+        <translation>确定要删除源 &quot;%1&quot; 吗?</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+</context>
+<context>
+    <name>PlaceholderPage</name>
+    <message>
+        <source>Back</source>
+        <translation>返回</translation>
+    </message>
+</context>
+<context>
+    <name>PlayerLoadingOverlay</name>
+    <message>
+        <source>Loading</source>
+        <translation>加载中</translation>
+    </message>
+</context>
+<context>
+    <name>PlayerPlaceholderPage</name>
+    <message numerus="yes">
+        <source>%n channel(s)</source>
+        <translation>
+            <numerusform>%n 个频道</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>SourceCard</name>
+    <message>
+        <source>Local File</source>
+        <translation>本地文件</translation>
+    </message>
+    <message>
+        <source>Online Link</source>
+        <translation>在线链接</translation>
+    </message>
+    <message>
+        <source>Text Content</source>
+        <translation>文本内容</translation>
+    </message>
+    <message>
+        <source>Cached</source>
+        <translation>已缓存</translation>
+    </message>
+    <message>
+        <source>Custom request settings</source>
+        <translation>自定义请求设置</translation>
+    </message>
+    <message>
+        <source>Refresh cache</source>
+        <translation>刷新缓存</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+</context>
+<context>
+    <name>SourceForm</name>
+    <message>
+        <source>Edit Source</source>
+        <translation>编辑源</translation>
+    </message>
+    <message>
+        <source>Add Local M3U File</source>
+        <translation>添加本地 M3U 文件</translation>
+    </message>
+    <message>
+        <source>Add Online M3U Link</source>
+        <translation>添加 M3U 在线链接</translation>
+    </message>
+    <message>
+        <source>Add M3U Text Content</source>
+        <translation>添加 M3U 文本内容</translation>
+    </message>
+    <message>
+        <source>Add Source</source>
+        <translation>添加源</translation>
+    </message>
+    <message>
+        <source>Failed to select file: %1</source>
+        <translation>选择文件失败: %1</translation>
+    </message>
+    <message>
+        <source>Please enter source name</source>
+        <translation>请输入源名称</translation>
+    </message>
+    <message>
+        <source>Please select a local file</source>
+        <translation>请选择本地文件</translation>
+    </message>
+    <message>
+        <source>Please enter URL</source>
+        <translation>请输入 URL</translation>
+    </message>
+    <message>
+        <source>Invalid URL format</source>
+        <translation>URL 格式不正确</translation>
+    </message>
+    <message>
+        <source>Please enter M3U text content</source>
+        <translation>请输入 M3U 文本内容</translation>
+    </message>
+    <message>
+        <source>Invalid M3U format</source>
+        <translation>M3U 格式不正确</translation>
+    </message>
+    <message>
+        <source>Operation failed: %1</source>
+        <translation>操作失败: %1</translation>
+    </message>
+    <message>
+        <source>Unknown source type</source>
+        <translation>未知的源类型</translation>
+    </message>
+</context>
+<context>
+    <name>TopAppBar</name>
+    <message>
+        <source>Create Source</source>
+        <translation>创建源</translation>
+    </message>
+    <message>
+        <source>Local M3U File</source>
+        <translation>本地 M3U 文件</translation>
+    </message>
+    <message>
+        <source>Online M3U Link</source>
+        <translation>M3U 在线链接</translation>
+    </message>
+    <message>
+        <source>M3U Text Content</source>
+        <translation>M3U 文本内容</translation>
+    </message>
+    <message>
+        <source>EPG Matching</source>
+        <translation>EPG匹配</translation>
+    </message>
+    <message>
+        <source>Theme</source>
+        <translation>主题</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>浅色</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>深色</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>跟随系统</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>System Default</source>
+        <translation>跟随系统</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+</context>
+<context>
+    <name>UiSpinner</name>
+    <message>
+        <source>Loading</source>
+        <translation>加载中</translation>
+    </message>
+</context>
+<context>
+    <name>UiToastHost</name>
+    <message>
+        <source>Dismiss</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+</TS>

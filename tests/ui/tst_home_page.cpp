@@ -1,0 +1,174 @@
+#include "app_startup.h"
+#include "playlist/m3u_source_service.h"
+#include "quorvel_player_app.h"
+#include "shell/locale_provider.h"
+#include "shell/settings_service.h"
+#include "support/test_environment.h"
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <qcorotask.h>
+
+// Drives the real window: clicks and typing go through Xvfb like a user's.
+class TestHomePage : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<AppStartup> m_app;
+    QQuickWindow* m_window = nullptr;
+
+    QQuickItem* item(const QString& name) const { return m_window->findChild<QQuickItem*>(name); }
+
+    QList<QQuickItem*> visibleItems(const QString& name) const {
+        QList<QQuickItem*> out;
+        for (QQuickItem* i : m_window->findChildren<QQuickItem*>(name))
+            if (i->isVisible() && i->opacity() > 0)
+                out.append(i);
+        return out;
+    }
+
+    void click(QQuickItem* target) {
+        QVERIFY(target);
+        QTRY_VERIFY(target->isVisible());
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+
+    void type(const QString& field, const QString& text) {
+        QQuickItem* target = item(field);
+        QVERIFY(target);
+        click(target);
+        QTRY_VERIFY(target->hasActiveFocus());
+        QTest::keyClicks(m_window, text);
+    }
+
+    QStringList toastTexts() const {
+        QStringList out;
+        for (QQuickItem* toast : m_window->findChildren<QQuickItem*>("toast"))
+            out.append(toast->property("text").toString());
+        return out;
+    }
+
+    QStringList cardNames() const {
+        QStringList out;
+        for (QQuickItem* label : visibleItems("sourceName"))
+            out.append(label->property("text").toString());
+        return out;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        m_env = std::make_unique<TestEnvironment>();
+        m_app = std::make_unique<AppStartup>();
+        QVERIFY(m_app->start());
+        m_window = m_app->window();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QTRY_VERIFY(item("homePage"));
+        QTRY_VERIFY(item("emptyState") && item("emptyState")->isVisible());
+    }
+
+    void cleanupTestCase() {
+        m_app.reset();
+        m_env.reset();
+    }
+
+    void createTextSourceThroughTheDialog() {
+        QMetaObject::invokeMethod(item("topAppBar"), "createRequested", Q_ARG(QString, "text"));
+        QQuickItem* dialogSubmit = nullptr;
+        QTRY_VERIFY((dialogSubmit = item("submitButton")) && dialogSubmit->isVisible());
+
+        click(dialogSubmit);
+        QTRY_COMPARE(item("errorText")->property("text").toString(),
+                     QStringLiteral("Please enter source name"));
+
+        type("nameField", "Evening news");
+        QQuickItem* area = item("textArea")->findChild<QQuickItem*>();
+        QVERIFY(area);
+        QMetaObject::invokeMethod(item("textArea"), "forceActiveFocus");
+        item("textArea")
+            ->setProperty("text",
+                          "#EXTM3U\n#EXTINF:-1 group-title=\"News\",Evening\nhttp://127.0.0.1:9/a.m3u8\n");
+        click(item("addHeaderButton"));
+        type("headerNameField", "X-Demo");
+        type("headerValueField", "1");
+        click(item("submitButton"));
+
+        QTRY_VERIFY(toastTexts().contains(QStringLiteral("Source \"Evening news\" created successfully")));
+        QTRY_COMPARE(cardNames(), QStringList{"Evening news"});
+        QVERIFY(visibleItems("settingsChip").size() == 1);
+        QVERIFY(visibleItems("refreshButton").isEmpty());
+        QVERIFY(visibleItems("cachedChip").isEmpty());
+    }
+
+    void cancellingTheDialogChangesNothing() {
+        const int toasts = toastTexts().size();
+        QMetaObject::invokeMethod(item("topAppBar"), "createRequested", Q_ARG(QString, "url"));
+        QTRY_VERIFY(item("cancelButton") && item("cancelButton")->isVisible());
+        click(item("cancelButton"));
+        QTRY_VERIFY(!item("createSourceDialog")->property("visible").toBool());
+        QCOMPARE(toastTexts().size(), toasts);
+    }
+
+    void deleteAsksFirst() {
+        click(visibleItems("deleteButton").value(0));
+        QTRY_VERIFY(item("cancelDeleteButton") && item("cancelDeleteButton")->isVisible());
+        click(item("cancelDeleteButton"));
+        QTRY_VERIFY(!item("deleteConfirmDialog")->property("visible").toBool());
+        QCOMPARE(cardNames(), QStringList{"Evening news"});
+
+        click(visibleItems("deleteButton").value(0));
+        QTRY_VERIFY(item("confirmDeleteButton")->isVisible());
+        click(item("confirmDeleteButton"));
+        QTRY_VERIFY(toastTexts().contains(QStringLiteral("Source \"Evening news\" deleted")));
+        QTRY_VERIFY(cardNames().isEmpty());
+    }
+
+    void openingAFailingSourceReportsIt() {
+        const QString missing = m_env->dataHome() + "/missing.m3u";
+        QCoro::waitFor(M3USourceService::createSource("Gone", M3USourceType::localFile, missing, std::nullopt,
+                                                      QStringLiteral("http://127.0.0.1:9/e.xml"),
+                                                      std::nullopt));
+        QMetaObject::invokeMethod(m_window->findChild<QObject*>("homeController"), "reload");
+        QTRY_COMPARE(cardNames(), QStringList{"Gone"});
+        QCOMPARE(visibleItems("epgChip").size(), 1);
+
+        QTest::qWait(50);
+        click(visibleItems("sourceName").value(0));
+        QTRY_VERIFY(std::any_of(toastTexts().cbegin(), toastTexts().cend(),
+                                [](const QString& t) { return t.startsWith("Load failed: "); }));
+        QTRY_VERIFY(!item("busyDialog")->property("visible").toBool());
+        QCOMPARE(cardNames(), QStringList{"Gone"});
+    }
+
+    void languageSwitchRedrawsTexts_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("createText");
+        QTest::newRow("zh_CN") << "zh_CN" << QStringLiteral("创建源");
+        QTest::newRow("zh_TW") << "zh_TW" << QStringLiteral("建立來源");
+        QTest::newRow("en") << "en" << QStringLiteral("Create Source");
+    }
+
+    void languageSwitchRedrawsTexts() {
+        QFETCH(QString, locale);
+        QFETCH(QString, createText);
+        LocaleProvider* provider = m_app->root()->localeProvider();
+        if (locale == "zh_CN")
+            provider->setSimplifiedChinese();
+        else if (locale == "zh_TW")
+            provider->setTraditionalChinese();
+        else
+            provider->setEnglish();
+        QTRY_COMPARE(item("createSourceButton")->property("text").toString(), createText);
+    }
+};
+
+int main(int argc, char* argv[]) {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    TestHomePage test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_home_page.moc"
