@@ -26,6 +26,8 @@ packages=(
   # test and run environment
   ffmpeg xvfb xauth libgl1-mesa-dri libegl-mesa0 libglx-mesa0 mesa-utils
   fonts-noto-cjk libbenchmark-dev
+  # reference tools the benchmarks compare against
+  mpv libxml2-utils
 )
 
 missing=()

@@ -2,12 +2,14 @@
 
 #include "icon_image_provider.h"
 #include "mpv/mpv_library.h"
+#include "network_image_cache.h"
 #include "playback_engines.h"
 #include "playlist/blocking_wait.h"
 #include "playlist/database_service.h"
 #include "quorvel_player_app.h"
 #include "shell/app_error.h"
 #include "shell/logger_service.h"
+#include "shell/path_service.h"
 #include "shell/settings_service.h"
 #include "vlc/vlc_library.h"
 #include "window_placement.h"
@@ -19,6 +21,7 @@
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(Quorvel_ControlsPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_PlayerPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_HomePlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_PlaybackPlugin)
@@ -61,6 +64,8 @@ bool AppStartup::start() {
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     m_engine = std::make_unique<QQmlApplicationEngine>();
     QuorvelControls::registerEngine(*m_engine);
+    m_imageCache = std::make_unique<NetworkImageCache>(PathService::getCacheDirectory() + QStringLiteral("/images"));
+    m_engine->setNetworkAccessManagerFactory(m_imageCache.get());
     m_engine->load(QUrl(QStringLiteral("qrc:/Quorvel/App/Main.qml")));
     m_window = m_engine->rootObjects().isEmpty()
                    ? nullptr

@@ -7,6 +7,7 @@
 class QQmlApplicationEngine;
 class QQuickWindow;
 class QuorvelPlayerApp;
+class NetworkImageCache;
 
 struct StartupOptions {
     QString mpvLibrary; // empty: the platform's default name
@@ -33,6 +34,7 @@ public:
 
 private:
     StartupOptions m_options;
+    std::unique_ptr<NetworkImageCache> m_imageCache; // outlives the engine
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     std::unique_ptr<QuorvelPlayerApp> m_root;
     QQuickWindow* m_window = nullptr;

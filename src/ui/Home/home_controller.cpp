@@ -5,6 +5,7 @@
 #include "playlist/m3u_worker.h"
 #include "shell/logger_service.h"
 
+#include <QCoroFuture>
 #include <qcorotask.h>
 
 namespace {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "channel_catalog.h"
+
 #include "playlist/channel_with_routes.h"
 #include "playlist/m3u_source.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
+#include <memory>
 #include <optional>
 
 // What the player page opens with: the source, its merged channels and the
@@ -12,7 +15,7 @@
 class PlayerSession : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Made by HomeController")
+    QML_UNCREATABLE("Made when a source is opened")
     Q_PROPERTY(QString sourceName READ sourceName CONSTANT)
     Q_PROPERTY(int channelCount READ channelCount CONSTANT)
     Q_PROPERTY(QString epgUrl READ epgUrlText CONSTANT)
@@ -27,6 +30,12 @@ public:
 
     const M3USource& source() const { return m_source; }
     const QList<ChannelWithRoutes>& channels() const { return m_channels; }
+    // Grouped once, on first use, for every opening of the browser.
+    const ChannelCatalog& catalog() const {
+        if (!m_catalog)
+            m_catalog = std::make_unique<ChannelCatalog>(m_channels);
+        return *m_catalog;
+    }
     const std::optional<QString>& epgUrl() const { return m_epgUrl; }
 
     QString sourceName() const { return m_source.name(); }
@@ -37,4 +46,5 @@ private:
     M3USource m_source;
     QList<ChannelWithRoutes> m_channels;
     std::optional<QString> m_epgUrl;
+    mutable std::unique_ptr<ChannelCatalog> m_catalog;
 };

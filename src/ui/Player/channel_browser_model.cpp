@@ -1,0 +1,66 @@
+#include "channel_browser_model.h"
+
+#include "player_session.h"
+
+ChannelBrowserModel::ChannelBrowserModel(QObject* parent) : QObject(parent) {}
+
+void ChannelBrowserModel::setSession(PlayerSession* session) {
+    if (session == m_session)
+        return;
+    m_session = session;
+    const ChannelCatalog* catalog = session ? &session->catalog() : nullptr;
+    m_groups.reset(catalog, m_selectedGroup);
+    Q_EMIT sessionChanged();
+    const QString wanted = m_selectedGroup;
+    m_selectedGroup.clear(); // forces the channel column to refill
+    selectGroup(wanted);
+}
+
+void ChannelBrowserModel::selectGroup(const QString& key) {
+    const ChannelCatalog* catalog = m_session ? &m_session->catalog() : nullptr;
+    QString effective = key;
+    if (!catalog || m_groups.rowOf(key) < 0)
+        effective = ChannelGroupListModel::kAllChannels;
+    if (effective == m_selectedGroup && m_channels.rowCount() > 0)
+        return;
+    m_selectedGroup = effective;
+    m_groups.setSelectedKey(effective);
+    if (!catalog)
+        m_channels.reset(nullptr, {});
+    else if (effective == ChannelGroupListModel::kAllChannels)
+        m_channels.reset(catalog, catalog->allInGroupOrder());
+    else
+        m_channels.reset(catalog, catalog->groups()[catalog->groupIndex(effective)].channels);
+    Q_EMIT selectedGroupChanged();
+}
+
+QString ChannelBrowserModel::selectedGroupLabel() const { return ChannelGroupListModel::labelFor(m_selectedGroup); }
+
+void ChannelBrowserModel::setPlaying(int channelIndex, int route) {
+    if (!m_session || channelIndex < 0 || channelIndex >= m_session->channels().size()) {
+        m_channels.setPlaying({}, {}, {});
+        return;
+    }
+    const ChannelWithRoutes& channel = m_session->channels()[channelIndex];
+    const auto entry = channel.getRouteByIndex(route);
+    m_channels.setPlaying(channel.name, channel.group, entry ? entry->url : QString());
+}
+
+QString ChannelBrowserModel::channelName(int channelIndex) const {
+    if (!m_session || channelIndex < 0 || channelIndex >= m_session->channels().size())
+        return {};
+    return m_session->channels()[channelIndex].name;
+}
+
+QVariantList ChannelBrowserModel::routesOf(int channelIndex) const {
+    QVariantList out;
+    if (!m_session || channelIndex < 0 || channelIndex >= m_session->channels().size())
+        return out;
+    for (const ChannelRoute& route : m_session->channels()[channelIndex].routes) {
+        const M3UChannel& entry = route.channel;
+        const bool isProtected = entry.streamType == QLatin1String("mpd") &&
+                                 entry.licenseType == QStringLiteral("clearkey") && entry.licenseKey.has_value();
+        out.append(QVariantMap{{QStringLiteral("index"), route.index}, {QStringLiteral("protected"), isProtected}});
+    }
+    return out;
+}

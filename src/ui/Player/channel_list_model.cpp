@@ -1,0 +1,63 @@
+#include "channel_list_model.h"
+
+#include "channel_catalog.h"
+
+void ChannelListModel::reset(const ChannelCatalog* catalog, QList<int> rows) {
+    beginResetModel();
+    m_catalog = catalog;
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+void ChannelListModel::setPlaying(const QString& name, const QString& group, const QString& url) {
+    m_playingName = name;
+    m_playingGroup = group;
+    m_playingUrl = url;
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {PlayingRole});
+}
+
+bool ChannelListModel::isPlaying(int channelIndex) const {
+    if (m_playingUrl.isEmpty())
+        return false;
+    const ChannelWithRoutes& channel = m_catalog->channels()[channelIndex];
+    if (channel.name != m_playingName || channel.group != m_playingGroup)
+        return false;
+    for (const ChannelRoute& route : channel.routes)
+        if (route.channel.url == m_playingUrl)
+            return true;
+    return false;
+}
+
+int ChannelListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+
+QVariant ChannelListModel::data(const QModelIndex& index, int role) const {
+    const int channelIndex = channelIndexAt(index.row());
+    if (!m_catalog || channelIndex < 0)
+        return {};
+    const ChannelWithRoutes& channel = m_catalog->channels()[channelIndex];
+    switch (role) {
+    case NameRole:
+        return channel.name;
+    case LogoRole:
+        return channel.logo.value_or(QString());
+    case RouteCountRole:
+        return int(channel.routes.size());
+    case PlayingRole:
+        return isPlaying(channelIndex);
+    case ChannelIndexRole:
+        return channelIndex;
+    case KeyRole: // the guide looks channels up by this
+        return channel.id.trimmed().isEmpty() ? channel.name : channel.id;
+    }
+    return {};
+}
+
+QHash<int, QByteArray> ChannelListModel::roleNames() const {
+    return {{NameRole, "name"},
+            {LogoRole, "logo"},
+            {RouteCountRole, "routeCount"},
+            {PlayingRole, "playing"},
+            {ChannelIndexRole, "channelIndex"},
+            {KeyRole, "channelKey"}};
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QtQml/qqmlregistration.h>
+
+class ChannelCatalog;
+
+// The browser's channel column: the channels of the selected group.
+class ChannelListModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by ChannelBrowserModel")
+
+public:
+    enum Role { NameRole = Qt::UserRole + 1, LogoRole, RouteCountRole, PlayingRole, ChannelIndexRole, KeyRole };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    // `rows` are indices into the catalog's channels.
+    void reset(const ChannelCatalog* catalog, QList<int> rows);
+    // The channel now playing, for the highlight: by name, group and route address.
+    void setPlaying(const QString& name, const QString& group, const QString& url);
+    int channelIndexAt(int row) const { return row >= 0 && row < m_rows.size() ? m_rows[row] : -1; }
+    int rowOfChannel(int channelIndex) const { return int(m_rows.indexOf(channelIndex)); }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+private:
+    bool isPlaying(int channelIndex) const;
+
+    const ChannelCatalog* m_catalog = nullptr;
+    QList<int> m_rows;
+    QString m_playingName, m_playingGroup, m_playingUrl;
+};
