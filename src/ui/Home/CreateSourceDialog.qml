@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Dialogs
 import Quorvel.Controls
 import Quorvel.Home
 
@@ -71,7 +72,13 @@ UiDialog {
                 variant: "outline"
                 iconName: "folder-open"
                 text: qsTr("Select Local File")
-                onClicked: form.pickFile()
+                onClicked: fileChooser.open()
+            }
+            FileDialog {
+                id: fileChooser
+                title: qsTr("Select Local File")
+                nameFilters: [qsTr("M3U playlists (*.m3u *.m3u8 *.txt)")]
+                onAccepted: form.setPickedUrl(selectedFile)
             }
             Rectangle {
                 visible: form.kind === "local" && form.pickedPath.length > 0

@@ -3,7 +3,6 @@
 #include "playlist/m3u_source_service.h"
 #include "source_list_model.h"
 
-#include <QRegularExpression>
 #include <qcorotask.h>
 
 namespace {
@@ -117,14 +116,9 @@ void SourceForm::setPickedFile(const QString& path) {
     m_pickedPath = path;
     Q_EMIT pickedPathChanged();
     if (m_name.isEmpty()) {
-        static const QRegularExpression extension(QStringLiteral("\\.(m3u|m3u8|txt)$"));
-        m_name = pickedFileName().remove(extension);
+        m_name = M3USourceService::sourceFromPickedFile(path).name();
         Q_EMIT nameChanged();
     }
-}
-
-void SourceForm::pickFailed(const QString& error) {
-    setError(tr("Failed to select file: %1").arg(error));
 }
 
 void SourceForm::setError(const QString& error) {

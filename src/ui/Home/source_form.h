@@ -4,6 +4,7 @@
 #include "playlist/m3u_source.h"
 
 #include <QObject>
+#include <QUrl>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
@@ -50,7 +51,7 @@ public:
     Q_INVOKABLE void addHeaderRow() { m_headerRows.addRow(); }
     // Called with the path the system file chooser returned.
     Q_INVOKABLE void setPickedFile(const QString& path);
-    Q_INVOKABLE void pickFailed(const QString& error);
+    Q_INVOKABLE void setPickedUrl(const QUrl& url) { setPickedFile(url.toLocalFile()); }
 
     // Validates; on success stores asynchronously and emits finished().
     // Returns false when a check failed (the error is set).
