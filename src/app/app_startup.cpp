@@ -64,7 +64,8 @@ bool AppStartup::start() {
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     m_engine = std::make_unique<QQmlApplicationEngine>();
     QuorvelControls::registerEngine(*m_engine);
-    m_imageCache = std::make_unique<NetworkImageCache>(PathService::getCacheDirectory() + QStringLiteral("/images"));
+    m_imageCache =
+        std::make_unique<NetworkImageCache>(PathService::getCacheDirectory() + QStringLiteral("/images"));
     m_engine->setNetworkAccessManagerFactory(m_imageCache.get());
     m_engine->load(QUrl(QStringLiteral("qrc:/Quorvel/App/Main.qml")));
     m_window = m_engine->rootObjects().isEmpty()

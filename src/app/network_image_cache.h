@@ -6,7 +6,8 @@
 // directory, so logos load once and then come from disk.
 class NetworkImageCache : public QQmlNetworkAccessManagerFactory {
 public:
-    explicit NetworkImageCache(QString directory) : m_directory(std::move(directory)) {}
+    explicit NetworkImageCache(QString directory)
+        : m_directory(std::move(directory)) {}
     QNetworkAccessManager* create(QObject* parent) override;
 
 private:

@@ -1,6 +1,7 @@
 // Renders the home page with three sources of the three kinds in light and
 // dark, English and Chinese, into PNG files: scripts/screenshots.sh runs it.
 #include "app_startup.h"
+#include "playlist/blocking_wait.h"
 #include "playlist/m3u_source_service.h"
 #include "quorvel_player_app.h"
 #include "shell/locale_provider.h"
@@ -11,7 +12,6 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <cstdio>
-#include <qcorotask.h>
 
 int main(int argc, char* argv[]) {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
@@ -25,17 +25,17 @@ int main(int argc, char* argv[]) {
 
     HeaderMap headers;
     headers.insert(QStringLiteral("Referer"), QStringLiteral("https://example.com/"));
-    QCoro::waitFor(M3USourceService::createSource(QStringLiteral("Family playlist"), M3USourceType::localFile,
-                                                  QStringLiteral("/home/me/iptv/family.m3u"), std::nullopt,
-                                                  std::nullopt, std::nullopt));
-    QCoro::waitFor(M3USourceService::createSource(
+    blockingWait(M3USourceService::createSource(QStringLiteral("Family playlist"), M3USourceType::localFile,
+                                                QStringLiteral("/home/me/iptv/family.m3u"), std::nullopt,
+                                                std::nullopt, std::nullopt));
+    blockingWait(M3USourceService::createSource(
         QStringLiteral("World news and sports — a rather long name that must be cut with an ellipsis"),
         M3USourceType::onlineUrl, QStringLiteral("https://example.com/playlist.m3u"),
         QStringLiteral("VLC/3.0"), QStringLiteral("https://example.com/epg.xml"), headers));
-    QCoro::waitFor(M3USourceService::createSource(
-        QStringLiteral("中文频道 精选"), M3USourceType::textContent,
-        QStringLiteral("#EXTM3U\n#EXTINF:-1,CCTV-1\nhttp://h/1.m3u8"), std::nullopt,
-        QStringLiteral("https://example.com/e.xml"), std::nullopt));
+    blockingWait(M3USourceService::createSource(QStringLiteral("中文频道 精选"), M3USourceType::textContent,
+                                                QStringLiteral("#EXTM3U\n#EXTINF:-1,CCTV-1\nhttp://h/1.m3u8"),
+                                                std::nullopt, QStringLiteral("https://example.com/e.xml"),
+                                                std::nullopt));
 
     QQuickWindow* window = startup.window();
     QObject* home = window->findChild<QObject*>(QStringLiteral("homeController"));

@@ -1,4 +1,5 @@
 #include "app_startup.h"
+#include "playlist/blocking_wait.h"
 #include "playlist/m3u_source_service.h"
 #include "quorvel_player_app.h"
 #include "shell/locale_provider.h"
@@ -8,9 +9,9 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
-#include <qcorotask.h>
 
 // Drives the real window: clicks and typing go through Xvfb like a user's.
 class TestHomePage : public QObject {
@@ -20,19 +21,56 @@ class TestHomePage : public QObject {
     std::unique_ptr<AppStartup> m_app;
     QQuickWindow* m_window = nullptr;
 
-    QQuickItem* item(const QString& name) const { return m_window->findChild<QQuickItem*>(name); }
+    // Walks the visual tree: items made by repeaters and views have no
+    // QObject parent, and popups live in the window's overlay.
+    static void collect(QQuickItem* root, const QString& name, QList<QQuickItem*>& out) {
+        if (root->objectName() == name)
+            out.append(root);
+        for (QQuickItem* child : root->childItems())
+            collect(child, name, out);
+    }
+
+    QList<QQuickItem*> items(const QString& name) const {
+        QList<QQuickItem*> out;
+        collect(m_window->contentItem(), name, out);
+        return out;
+    }
+
+    QQuickItem* item(const QString& name) const { return items(name).value(0); }
+
+    // Dialogs are popups: objects, not items, declared inside their page.
+    QObject* popup(const QString& name) const {
+        QObject* found = m_window->findChild<QObject*>(name);
+        return found ? found : m_window->contentItem()->findChild<QObject*>(name);
+    }
 
     QList<QQuickItem*> visibleItems(const QString& name) const {
         QList<QQuickItem*> out;
-        for (QQuickItem* i : m_window->findChildren<QQuickItem*>(name))
+        for (QQuickItem* i : items(name))
             if (i->isVisible() && i->opacity() > 0)
                 out.append(i);
         return out;
     }
 
+    // Scrolls the nearest flickable so the item is in view, as a user would.
+    static void scrollIntoView(QQuickItem* target) {
+        for (QQuickItem* p = target->parentItem(); p; p = p->parentItem()) {
+            if (!p->inherits("QQuickFlickable"))
+                continue;
+            const QRectF r = target->mapRectToItem(p, QRectF(0, 0, target->width(), target->height()));
+            const qreal y = p->property("contentY").toReal();
+            if (r.top() < 0)
+                p->setProperty("contentY", y + r.top());
+            else if (r.bottom() > p->height())
+                p->setProperty("contentY", y + r.bottom() - p->height());
+            return;
+        }
+    }
+
     void click(QQuickItem* target) {
         QVERIFY(target);
         QTRY_VERIFY(target->isVisible());
+        scrollIntoView(target);
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     }
@@ -42,12 +80,13 @@ class TestHomePage : public QObject {
         QVERIFY(target);
         click(target);
         QTRY_VERIFY(target->hasActiveFocus());
-        QTest::keyClicks(m_window, text);
+        for (const QChar ch : text)
+            QTest::keyClick(m_window, ch.toLatin1());
     }
 
     QStringList toastTexts() const {
         QStringList out;
-        for (QQuickItem* toast : m_window->findChildren<QQuickItem*>("toast"))
+        for (QQuickItem* toast : items("toast"))
             out.append(toast->property("text").toString());
         return out;
     }
@@ -85,9 +124,6 @@ private Q_SLOTS:
                      QStringLiteral("Please enter source name"));
 
         type("nameField", "Evening news");
-        QQuickItem* area = item("textArea")->findChild<QQuickItem*>();
-        QVERIFY(area);
-        QMetaObject::invokeMethod(item("textArea"), "forceActiveFocus");
         item("textArea")
             ->setProperty("text",
                           "#EXTM3U\n#EXTINF:-1 group-title=\"News\",Evening\nhttp://127.0.0.1:9/a.m3u8\n");
@@ -108,7 +144,7 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(item("topAppBar"), "createRequested", Q_ARG(QString, "url"));
         QTRY_VERIFY(item("cancelButton") && item("cancelButton")->isVisible());
         click(item("cancelButton"));
-        QTRY_VERIFY(!item("createSourceDialog")->property("visible").toBool());
+        QTRY_VERIFY(!popup("createSourceDialog")->property("visible").toBool());
         QCOMPARE(toastTexts().size(), toasts);
     }
 
@@ -116,7 +152,7 @@ private Q_SLOTS:
         click(visibleItems("deleteButton").value(0));
         QTRY_VERIFY(item("cancelDeleteButton") && item("cancelDeleteButton")->isVisible());
         click(item("cancelDeleteButton"));
-        QTRY_VERIFY(!item("deleteConfirmDialog")->property("visible").toBool());
+        QTRY_VERIFY(!popup("deleteConfirmDialog")->property("visible").toBool());
         QCOMPARE(cardNames(), QStringList{"Evening news"});
 
         click(visibleItems("deleteButton").value(0));
@@ -128,18 +164,17 @@ private Q_SLOTS:
 
     void openingAFailingSourceReportsIt() {
         const QString missing = m_env->dataHome() + "/missing.m3u";
-        QCoro::waitFor(M3USourceService::createSource("Gone", M3USourceType::localFile, missing, std::nullopt,
-                                                      QStringLiteral("http://127.0.0.1:9/e.xml"),
-                                                      std::nullopt));
+        blockingWait(M3USourceService::createSource("Gone", M3USourceType::localFile, missing, std::nullopt,
+                                                    QStringLiteral("http://127.0.0.1:9/e.xml"),
+                                                    std::nullopt));
         QMetaObject::invokeMethod(m_window->findChild<QObject*>("homeController"), "reload");
         QTRY_COMPARE(cardNames(), QStringList{"Gone"});
         QCOMPARE(visibleItems("epgChip").size(), 1);
 
         QTest::qWait(50);
         click(visibleItems("sourceName").value(0));
-        QTRY_VERIFY(std::any_of(toastTexts().cbegin(), toastTexts().cend(),
-                                [](const QString& t) { return t.startsWith("Load failed: "); }));
-        QTRY_VERIFY(!item("busyDialog")->property("visible").toBool());
+        QTRY_VERIFY(!toastTexts().filter(QRegularExpression("^Load failed: .+")).isEmpty());
+        QTRY_VERIFY(!popup("busyDialog")->property("visible").toBool());
         QCOMPARE(cardNames(), QStringList{"Gone"});
     }
 

@@ -1,4 +1,5 @@
 #include "header_rows_model.h"
+#include "playlist/blocking_wait.h"
 #include "playlist/database_service.h"
 #include "playlist/m3u_source_service.h"
 #include "shell/settings_service.h"
@@ -7,12 +8,11 @@
 
 #include <QSignalSpy>
 #include <QTest>
-#include <qcorotask.h>
 
 namespace {
 
 QList<M3USource> allSources() {
-    return QCoro::waitFor(M3USourceService::getAllSources());
+    return blockingWait(M3USourceService::getAllSources());
 }
 
 } // namespace
@@ -35,7 +35,7 @@ private Q_SLOTS:
         m_env = std::make_unique<TestEnvironment>();
         DatabaseService::resetForTesting();
         SettingsService::initialize();
-        QCoro::waitFor(DatabaseService::database());
+        blockingWait(DatabaseService::database());
     }
     void cleanup() {
         DatabaseService::resetForTesting();
@@ -144,12 +144,12 @@ private Q_SLOTS:
         HeaderMap headers;
         headers.insert("A", "1");
         headers.insert("B", "2");
-        M3USource created = QCoro::waitFor(M3USourceService::createSource(
+        M3USource created = blockingWait(M3USourceService::createSource(
             "Old", M3USourceType::onlineUrl, "http://127.0.0.1:1/a.m3u", QStringLiteral("UA"),
             QStringLiteral("http://127.0.0.1:1/e.xml"), headers));
         created = created.copyWith({.cacheFilePath = Nullable<QString>{QStringLiteral("/tmp/none.m3u")},
                                     .cacheTime = Nullable<QDateTime>{QDateTime::currentDateTime()}});
-        QCoro::waitFor(M3USourceService::updateSource(created));
+        blockingWait(M3USourceService::updateSource(created));
 
         SourceForm form;
         form.beginEdit(allSources().first());

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Quorvel.Controls
-import Quorvel.Home
+import Quorvel.Player
 
 // Stands in for the player until playback arrives: names the opened source.
 PlaceholderPage {

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "player_session.h"
 #include "source_list_model.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
-
-class PlayerSession;
 
 // The home page's work: loading the list, opening, deleting and refreshing
 // sources. Results that arrive after the page has gone are dropped.

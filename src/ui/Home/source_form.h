@@ -4,8 +4,8 @@
 #include "playlist/m3u_source.h"
 
 #include <QObject>
-#include <QUrl>
 #include <QPointer>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 

@@ -2,7 +2,8 @@
 
 #include "player_session.h"
 
-ChannelBrowserModel::ChannelBrowserModel(QObject* parent) : QObject(parent) {}
+ChannelBrowserModel::ChannelBrowserModel(QObject* parent)
+    : QObject(parent) {}
 
 void ChannelBrowserModel::setSession(PlayerSession* session) {
     if (session == m_session)
@@ -34,7 +35,9 @@ void ChannelBrowserModel::selectGroup(const QString& key) {
     Q_EMIT selectedGroupChanged();
 }
 
-QString ChannelBrowserModel::selectedGroupLabel() const { return ChannelGroupListModel::labelFor(m_selectedGroup); }
+QString ChannelBrowserModel::selectedGroupLabel() const {
+    return ChannelGroupListModel::labelFor(m_selectedGroup);
+}
 
 void ChannelBrowserModel::setPlaying(int channelIndex, int route) {
     if (!m_session || channelIndex < 0 || channelIndex >= m_session->channels().size()) {
@@ -59,8 +62,10 @@ QVariantList ChannelBrowserModel::routesOf(int channelIndex) const {
     for (const ChannelRoute& route : m_session->channels()[channelIndex].routes) {
         const M3UChannel& entry = route.channel;
         const bool isProtected = entry.streamType == QLatin1String("mpd") &&
-                                 entry.licenseType == QStringLiteral("clearkey") && entry.licenseKey.has_value();
-        out.append(QVariantMap{{QStringLiteral("index"), route.index}, {QStringLiteral("protected"), isProtected}});
+                                 entry.licenseType == QStringLiteral("clearkey") &&
+                                 entry.licenseKey.has_value();
+        out.append(
+            QVariantMap{{QStringLiteral("index"), route.index}, {QStringLiteral("protected"), isProtected}});
     }
     return out;
 }

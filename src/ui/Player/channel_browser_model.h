@@ -2,13 +2,12 @@
 
 #include "channel_group_list_model.h"
 #include "channel_list_model.h"
+#include "player_session.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
-
-class PlayerSession;
 
 // The channel browser's view: the selected group, the two columns' models
 // and the route list of a channel. Holds no state across openings; the page

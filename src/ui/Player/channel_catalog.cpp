@@ -2,7 +2,8 @@
 
 #include <QHash>
 
-ChannelCatalog::ChannelCatalog(const QList<ChannelWithRoutes>& channels) : m_channels(channels) {
+ChannelCatalog::ChannelCatalog(const QList<ChannelWithRoutes>& channels)
+    : m_channels(channels) {
     QHash<QString, int> byTitle;
     for (int i = 0; i < m_channels.size(); ++i) {
         const QString& title = m_channels[i].group;

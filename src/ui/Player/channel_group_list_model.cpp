@@ -63,5 +63,6 @@ QVariant ChannelGroupListModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> ChannelGroupListModel::roleNames() const {
-    return {{KeyRole, "groupKey"}, {LabelRole, "label"}, {CountRole, "channelCount"}, {SelectedRole, "selected"}};
+    return {
+        {KeyRole, "groupKey"}, {LabelRole, "label"}, {CountRole, "channelCount"}, {SelectedRole, "selected"}};
 }

@@ -29,7 +29,9 @@ bool ChannelListModel::isPlaying(int channelIndex) const {
     return false;
 }
 
-int ChannelListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+int ChannelListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
 
 QVariant ChannelListModel::data(const QModelIndex& index, int role) const {
     const int channelIndex = channelIndexAt(index.row());

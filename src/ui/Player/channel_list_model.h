@@ -13,7 +13,14 @@ class ChannelListModel : public QAbstractListModel {
     QML_UNCREATABLE("Owned by ChannelBrowserModel")
 
 public:
-    enum Role { NameRole = Qt::UserRole + 1, LogoRole, RouteCountRole, PlayingRole, ChannelIndexRole, KeyRole };
+    enum Role {
+        NameRole = Qt::UserRole + 1,
+        LogoRole,
+        RouteCountRole,
+        PlayingRole,
+        ChannelIndexRole,
+        KeyRole
+    };
 
     using QAbstractListModel::QAbstractListModel;
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "channel_catalog.h"
-
 #include "playlist/channel_with_routes.h"
 #include "playlist/m3u_source.h"
 
