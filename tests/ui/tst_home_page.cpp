@@ -4,6 +4,7 @@
 #include "quorvel_player_app.h"
 #include "shell/locale_provider.h"
 #include "shell/settings_service.h"
+#include "support/loopback_http_server.h"
 #include "support/test_environment.h"
 
 #include <QGuiApplication>
@@ -176,6 +177,51 @@ private Q_SLOTS:
         QTRY_VERIFY(!toastTexts().filter(QRegularExpression("^Load failed: .+")).isEmpty());
         QTRY_VERIFY(!popup("busyDialog")->property("visible").toBool());
         QCOMPARE(cardNames(), QStringList{"Gone"});
+    }
+
+    // An online source: refreshing downloads it again; opening a large one
+    // shows the busy dialog, keeps the window responsive and reaches the player.
+    void refreshAndOpenAnOnlineSource() {
+        QByteArray playlist = "#EXTM3U\n";
+        for (int i = 0; i < 100000; ++i)
+            playlist += "#EXTINF:-1 group-title=\"G" + QByteArray::number((i / 2) % 300) + "\",Channel " +
+                        QByteArray::number(i / 2) + "\nhttp://127.0.0.1:9/" + QByteArray::number(i) +
+                        ".m3u8\n";
+        LoopbackHttpServer server([&](const LoopbackHttpServer::Request&) {
+            return LoopbackHttpServer::Response{200, {{"Content-Type", "audio/x-mpegurl"}}, playlist};
+        });
+        const M3USource created = blockingWait(M3USourceService::createSource(
+            "Big list", M3USourceType::onlineUrl, server.url("/big.m3u").toString(),
+            QStringLiteral("Tester/2"), std::nullopt, std::nullopt));
+        QMetaObject::invokeMethod(m_window->findChild<QObject*>("homeController"), "reload");
+        QTRY_VERIFY(cardNames().contains("Big list"));
+
+        const int row = int(cardNames().indexOf("Big list"));
+        click(visibleItems("refreshButton").value(0));
+        QTRY_VERIFY(toastTexts().contains(QStringLiteral("Cache updated successfully")));
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(server.requests().first().value("User-Agent"), QByteArray("Tester/2"));
+        QTRY_COMPARE(visibleItems("cachedChip").size(), 1);
+        QTRY_VERIFY(!popup("busyDialog")->property("visible").toBool());
+
+        // The cached copy is used: opening sends no request.
+        QObject* home = m_window->findChild<QObject*>("homeController");
+        QSignalSpy busy(home, SIGNAL(busyTextChanged()));
+        QSignalSpy frames(m_window, &QQuickWindow::frameSwapped);
+        click(visibleItems("sourceName").value(row));
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            item("playerPage"),
+            qPrintable(toastTexts().join(" | ") + " busy=" + QString::number(busy.count())), 30000);
+        // The loading dialog came and went, and the spinner kept being drawn.
+        QCOMPARE(busy.count(), 2);
+        QVERIFY(frames.count() > 1);
+        QCOMPARE(server.requests().size(), 1);
+        QTRY_COMPARE(item("channelCount")->property("text").toString(), QStringLiteral("50000 channel(s)"));
+        QTRY_VERIFY(!item("pageStack")->property("busy").toBool());
+        QTRY_VERIFY(!popup("busyDialog")->property("visible").toBool());
+        click(item("backButton"));
+        QTRY_COMPARE(item("pageStack")->property("depth").toInt(), 1);
+        Q_UNUSED(created);
     }
 
     void languageSwitchRedrawsTexts_data() {

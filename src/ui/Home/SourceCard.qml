@@ -106,6 +106,7 @@ Rectangle {
                 visible: card.typeIndex === 1
                 variant: "ghost"; compact: true
                 iconName: "refresh-cw"
+                ink: Theme.mutedForeground
                 accessibleName: qsTr("Refresh cache")
                 toolTip: qsTr("Refresh cache")
                 onClicked: card.refreshRequested()
@@ -114,6 +115,7 @@ Rectangle {
                 objectName: "editButton"
                 variant: "ghost"; compact: true
                 iconName: "square-pen"
+                ink: Theme.mutedForeground
                 accessibleName: qsTr("Edit")
                 toolTip: qsTr("Edit")
                 onClicked: card.editRequested()
