@@ -4,6 +4,7 @@
 #include "playlist/m3u_source_service.h"
 #include "playlist/m3u_worker.h"
 #include "shell/logger_service.h"
+#include "source_form.h"
 
 #include <QCoroFuture>
 #include <qcorotask.h>
@@ -35,17 +36,7 @@ void HomeController::setBusyText(const QString& text) {
 
 QString HomeController::kindOf(int row) const {
     const M3USource* source = m_sources.at(row);
-    if (!source)
-        return {};
-    switch (source->type()) {
-    case M3USourceType::localFile:
-        return QStringLiteral("local");
-    case M3USourceType::onlineUrl:
-        return QStringLiteral("url");
-    case M3USourceType::textContent:
-        return QStringLiteral("text");
-    }
-    return {};
+    return source ? SourceForm::kindFor(source->type()) : QString();
 }
 
 void HomeController::reload() {

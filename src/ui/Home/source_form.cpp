@@ -12,7 +12,9 @@ std::optional<QString> presentIfNotEmpty(const QString& text) {
     return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
 }
 
-QString kindOf(M3USourceType type) {
+} // namespace
+
+QString SourceForm::kindFor(M3USourceType type) {
     switch (type) {
     case M3USourceType::localFile:
         return QStringLiteral("local");
@@ -23,8 +25,6 @@ QString kindOf(M3USourceType type) {
     }
     return {};
 }
-
-} // namespace
 
 SourceForm::SourceForm(QObject* parent)
     : QObject(parent) {}
@@ -53,12 +53,7 @@ QString SourceForm::pickedFileName() const {
     return m_pickedPath.section(u'/', -1);
 }
 
-void SourceForm::reset() {
-    m_source.reset();
-    m_name = m_address = m_text = m_userAgent = m_epgUrl = m_pickedPath = QString();
-    m_headerRows.clear();
-    setError({});
-    setSubmitting(false);
+void SourceForm::emitFieldsChanged() {
     Q_EMIT editingChanged();
     Q_EMIT titleChanged();
     Q_EMIT nameChanged();
@@ -67,6 +62,15 @@ void SourceForm::reset() {
     Q_EMIT userAgentChanged();
     Q_EMIT epgUrlChanged();
     Q_EMIT pickedPathChanged();
+}
+
+void SourceForm::reset() {
+    m_source.reset();
+    m_name = m_address = m_text = m_userAgent = m_epgUrl = m_pickedPath = QString();
+    m_headerRows.clear();
+    setError({});
+    setSubmitting(false);
+    emitFieldsChanged();
 }
 
 void SourceForm::beginCreate() {
@@ -84,7 +88,7 @@ void SourceForm::beginEdit(SourceListModel* sources, int row) {
 void SourceForm::beginEdit(const M3USource& source) {
     reset();
     m_source = source;
-    setKind(kindOf(source.type()));
+    setKind(kindFor(source.type()));
     m_name = source.name();
     switch (source.type()) {
     case M3USourceType::textContent:
@@ -102,14 +106,7 @@ void SourceForm::beginEdit(const M3USource& source) {
     if (source.customHeaders())
         for (const auto& [name, value] : *source.customHeaders())
             m_headerRows.addRow(name, value);
-    Q_EMIT editingChanged();
-    Q_EMIT titleChanged();
-    Q_EMIT nameChanged();
-    Q_EMIT addressChanged();
-    Q_EMIT textChanged();
-    Q_EMIT userAgentChanged();
-    Q_EMIT epgUrlChanged();
-    Q_EMIT pickedPathChanged();
+    emitFieldsChanged();
 }
 
 void SourceForm::setPickedFile(const QString& path) {

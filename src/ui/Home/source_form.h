@@ -34,6 +34,9 @@ class SourceForm : public QObject {
 public:
     explicit SourceForm(QObject* parent = nullptr);
 
+    // "local", "url" or "text": the dialog kind of a source type.
+    static QString kindFor(M3USourceType type);
+
     QString kind() const { return m_kind; }
     void setKind(const QString& kind);
     bool editing() const { return m_source.has_value(); }
@@ -75,6 +78,7 @@ Q_SIGNALS:
 
 private:
     void reset();
+    void emitFieldsChanged();
     void setError(const QString& error);
     void setSubmitting(bool submitting);
     void store(M3USourceType type, const QString& content);
