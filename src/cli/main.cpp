@@ -1,6 +1,7 @@
 // quorvel-cli: the core of the player from the command line, for diagnostics
 // and benchmarks. Results go to stdout as JSON; failures to stderr as one line.
 #include "cli_command.h"
+#include "process_memory.h"
 #include "shell/app_error.h"
 
 #include <QString>
@@ -25,6 +26,7 @@ void printError(const QString& message) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    ProcessMemory::preferHugePages();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));

@@ -21,6 +21,11 @@ using Level = LoggerService::Level;
 using ChunkConsumer = std::function<bool(QByteArrayView)>;
 using ChunkReader = std::function<void(const ChunkConsumer&)>;
 
+// Small inputs get buffers of their own size.
+qsizetype fittedChunk(qsizetype chunkSize, qint64 inputSize) {
+    return qsizetype(std::clamp<qint64>(inputSize, 1, chunkSize));
+}
+
 ChunkReader viewReader(QByteArrayView bytes, qsizetype chunkSize) {
     return [bytes, chunkSize](const ChunkConsumer& consume) {
         for (qsizetype at = 0; at < bytes.size(); at += chunkSize)
@@ -172,7 +177,7 @@ private:
 std::optional<QString> tryDecode(const ChunkReader& read, Encoding encoding, qsizetype chunkSize,
                                  const std::function<void(QStringView)>& sink) {
     ChunkDecoder decoder(encoding);
-    const auto scratch = std::make_unique<char16_t[]>(size_t(chunkSize) + 4);
+    const auto scratch = std::make_unique_for_overwrite<char16_t[]>(size_t(chunkSize) + 4);
     bool failed = false;
     read([&](QByteArrayView chunk) {
         for (qsizetype at = 0; at < chunk.size(); at += chunkSize) {
@@ -253,10 +258,12 @@ QString PlaylistTextDecoder::decode(const QByteArray& bytes) {
 }
 
 PlaylistTextDecoder::Detection PlaylistTextDecoder::detect(QByteArrayView bytes) {
-    return detectIn(viewReader(bytes, kChunkSize), kChunkSize);
+    const qsizetype chunkSize = fittedChunk(kChunkSize, bytes.size());
+    return detectIn(viewReader(bytes, chunkSize), chunkSize);
 }
 
 PlaylistTextDecoder::Detection PlaylistTextDecoder::detect(QIODevice& device, qsizetype chunkSize) {
+    chunkSize = fittedChunk(chunkSize, device.isSequential() ? chunkSize : device.size());
     return detectIn(deviceReader(device, chunkSize), chunkSize);
 }
 
@@ -278,6 +285,7 @@ QString PlaylistTextDecoder::decodeAs(QByteArrayView bytes, Encoding encoding) {
 
 void PlaylistTextDecoder::decodeAs(QIODevice& device, Encoding encoding,
                                    const std::function<void(QStringView)>& sink, qsizetype chunkSize) {
+    chunkSize = fittedChunk(chunkSize, device.isSequential() ? chunkSize : device.size());
     if (const auto error = tryDecode(deviceReader(device, chunkSize), encoding, chunkSize, sink))
         throw AppError(*error);
 }
