@@ -1,5 +1,6 @@
 #include "app_startup.h"
 
+#include "guide/epg_service.h"
 #include "icon_image_provider.h"
 #include "mpv/mpv_library.h"
 #include "network_image_cache.h"
@@ -95,6 +96,8 @@ bool AppStartup::start() {
     SettingsService::initialize();
     // Created or upgraded before any screen reads a source; a failure stops start-up.
     blockingWait(DatabaseService::database());
+    // Loading a source fetches the day's guide of its playlist in the background.
+    EPGService::registerWithSourceService();
 
     m_root = std::make_unique<QuorvelPlayerApp>(*m_engine);
     m_root->start(m_window);

@@ -30,6 +30,9 @@ public:
                                                      std::optional<HeaderMap> headers = std::nullopt,
                                                      std::optional<QString> userAgent = std::nullopt);
 
+    // Lets loading a playlist source start loadEPG for its guide address.
+    static void registerWithSourceService();
+
     static bool isEPGCacheValid(const QString& url);
     static std::optional<QString> readCachedEPG(const QString& url);
 

@@ -2,6 +2,7 @@
 #include "guide/guide_clock.h"
 #include "playlist/blocking_wait.h"
 #include "playlist/http_client_service.h"
+#include "playlist/m3u_source_service.h"
 #include "shell/app_error.h"
 #include "shell/path_service.h"
 #include "shell/settings_service.h"
@@ -298,6 +299,21 @@ private Q_SLOTS:
         QVERIFY(console.contains("[DEBUG] EPG: Downloaded 10.0 MB...\n"));
         QVERIFY(console.contains("[DEBUG] EPG: Downloaded 20.0 MB...\n"));
         QVERIFY(console.contains("[DEBUG] EPG: Download completed, size: 22020101 bytes\n"));
+    }
+
+    void loadingASourceFetchesItsGuide() {
+        LoopbackHttpServer server([](const auto&) { return Response{200, {}, kXml}; });
+        const QString url = server.url(QStringLiteral("/source-guide.xml")).toString();
+        const M3USource source(QStringLiteral("s"), M3USourceType::textContent,
+                               QStringLiteral("#EXTM3U url-tvg=\"%1\"\n#EXTINF:-1,A\nhttp://a/1\n").arg(url),
+                               {.userAgent = QStringLiteral("SourceAgent")});
+        EPGService::registerWithSourceService();
+        CapturedStdout quiet;
+        blockingWait(M3USourceService::loadSource(source));
+        QTRY_VERIFY(EPGService::isEPGCacheValid(url));
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(server.requests().first().value("User-Agent"), QByteArray("SourceAgent"));
+        M3USourceService::setEpgLoadStarter({});
     }
 };
 
