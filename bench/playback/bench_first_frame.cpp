@@ -1,0 +1,194 @@
+// Click to first frame: a local HLS stream served over loopback HTTP, opened
+// through PlayerFactory and drawn by the controller's own video component in
+// an open window, against the mpv command-line player opening the same
+// address (process start, window, first position above 0). Both use the null
+// audio output, so machines with and without sound compare alike.
+//
+// Run under a display, e.g.
+//   xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX" bench_first_frame
+#include "mpv/media_kit_player_controller.h"
+#include "mpv/mpv_core.h"
+#include "mpv/mpv_library.h"
+#include "playback/player_factory.h"
+#include "playback_engines.h"
+#include "playlist/blocking_wait.h"
+#include "shell/settings_service.h"
+#include "support/media_fixtures.h"
+#include "support/media_http_server.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+#include <benchmark/benchmark.h>
+#include <clocale>
+#include <cstdio>
+#include <iostream>
+
+Q_IMPORT_QML_PLUGIN(Quorvel_PlaybackPlugin)
+
+namespace {
+
+constexpr int kGiveUpMs = 30000;
+
+struct Setup {
+    QTemporaryDir media;
+    std::unique_ptr<MediaHttpServer> server;
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<QQuickWindow> window;
+    QString script;
+};
+
+Setup* g_setup = nullptr;
+
+// Runs the event loop until `done` holds or the time runs out.
+bool waitUntil(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > kGiveUpMs)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(1, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+M3UChannel route() {
+    M3UChannel c;
+    c.id = c.name = QStringLiteral("Bench");
+    c.url = g_setup->server->url(QStringLiteral("index.m3u8")).toString();
+    c.streamType = QStringLiteral("hls");
+    return c;
+}
+
+void BM_ClickToFirstFrame(benchmark::State& state) {
+    const M3USource source(QStringLiteral("Bench"), M3USourceType::textContent, QStringLiteral("#EXTM3U"));
+    QQmlEngine* engine = g_setup->engine.get();
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        std::unique_ptr<PlayerController> controller = PlayerFactory::createPlayer(route(), source);
+        blockingWait(controller->initialize());
+        const auto core = static_cast<MediaKitPlayerController*>(controller.get())->core();
+        MpvLibrary::api().mpv_set_property_string(core->handle(), "ao", "null");
+        QQmlComponent component(engine, controller->buildPlayer());
+        std::unique_ptr<QObject> surface(component.createWithInitialProperties(
+            {{QStringLiteral("controller"), QVariant::fromValue<QObject*>(controller.get())}}));
+        auto* item = qobject_cast<QQuickItem*>(surface.get());
+        item->setParentItem(g_setup->window->contentItem());
+        item->setSize(g_setup->window->size());
+        if (!waitUntil([&] { return controller->firstFrameReported(); })) {
+            state.SkipWithError("no first frame");
+            break;
+        }
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+
+        blockingWait(controller->dispose());
+        surface.reset();
+        waitUntil([] { return MpvCore::liveCount() == 0; });
+    }
+}
+BENCHMARK(BM_ClickToFirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void BM_MpvCommandLine(benchmark::State& state) {
+    const QString mpv = QStandardPaths::findExecutable(QStringLiteral("mpv"));
+    if (mpv.isEmpty()) {
+        state.SkipWithError("the mpv command-line player is not installed");
+        return;
+    }
+    double inside = 0; // from mpv's own start, in milliseconds
+    for (auto _ : state) {
+        QProcess process;
+        QElapsedTimer clock;
+        clock.start();
+        process.setStandardErrorFile(QProcess::nullDevice());
+        process.start(mpv, {QStringLiteral("--no-config"), QStringLiteral("--no-terminal"),
+                            QStringLiteral("--ytdl=no"), QStringLiteral("--load-scripts=no"),
+                            QStringLiteral("--ao=null"), QStringLiteral("--geometry=480x270"),
+                            QStringLiteral("--script=") + g_setup->script, route().url});
+        bool first = false;
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, [&] {
+            const QByteArray out = process.readAllStandardOutput();
+            if (const qsizetype at = out.indexOf("FIRST_FRAME "); !first && at >= 0) {
+                first = true;
+                inside += out.mid(at + 12).trimmed().toDouble();
+            }
+        });
+        if (!waitUntil([&] { return first || process.state() == QProcess::NotRunning; }) || !first) {
+            state.SkipWithError("mpv showed no first frame");
+            process.kill();
+            process.waitForFinished();
+            break;
+        }
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        waitUntil([&] { return process.state() == QProcess::NotRunning; });
+    }
+    state.counters["inside_mpv_ms"] = benchmark::Counter(inside, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_MpvCommandLine)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    // Log lines go to standard output (no logger in this process); the report goes to stderr.
+    std::fflush(stdout);
+    if (!std::freopen("/dev/null", "w", stdout))
+        return 1;
+
+    Setup setup;
+    g_setup = &setup;
+    if (const QString error = MediaFixtures::makeHls(setup.media.path(), 6); !error.isEmpty()) {
+        std::cerr << error.toStdString() << '\n';
+        return 1;
+    }
+    setup.script = setup.media.filePath(QStringLiteral("first_frame.lua"));
+    QFile script(setup.script);
+    if (!script.open(QIODevice::WriteOnly))
+        return 1;
+    // mpv's clock when the script loads is close to its own start.
+    script.write("local start = mp.get_time()\n"
+                 "mp.observe_property('time-pos', 'number', function(_, v)\n"
+                 "  if v and v > 0 then\n"
+                 "    io.stdout:write(string.format('FIRST_FRAME %.1f\\n', (mp.get_time() - start) * 1000))\n"
+                 "    io.stdout:flush(); mp.command('quit')\n"
+                 "  end\n"
+                 "end)\n");
+    script.close();
+    setup.server = std::make_unique<MediaHttpServer>(setup.media.path());
+    if (!setup.server->start())
+        return 1;
+
+    // Throw-away settings: the factory reads the stored engine and global headers.
+    qputenv("XDG_DATA_HOME", setup.media.filePath(QStringLiteral("data")).toLocal8Bit());
+    SettingsService::initialize();
+    MpvLibrary::initialize();
+    PlaybackEngines::registerAll();
+    setup.engine = std::make_unique<QQmlEngine>();
+    setup.engine->addImportPath(QStringLiteral("qrc:/"));
+    setup.window = std::make_unique<QQuickWindow>();
+    setup.window->setColor(Qt::black);
+    setup.window->resize(480, 270);
+    setup.window->show();
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::ConsoleReporter reporter;
+    reporter.SetOutputStream(&std::cerr);
+    reporter.SetErrorStream(&std::cerr);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
