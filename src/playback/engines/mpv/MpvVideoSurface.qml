@@ -8,6 +8,7 @@ Item {
     id: surface
 
     required property PlayerController controller
+    readonly property bool initialized: controller !== null && controller.isInitialized
 
     Rectangle {
         anchors.fill: parent
@@ -17,13 +18,13 @@ Item {
     MpvVideoItem {
         objectName: "mpvVideoItem"
         anchors.fill: parent
-        visible: surface.controller.isInitialized
+        visible: surface.initialized
         controller: surface.controller
     }
 
     BusyIndicator {
         anchors.centerIn: parent
-        running: !surface.controller.isInitialized
+        running: !surface.initialized
         visible: running
     }
 }
