@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <iostream>
+#include <random>
 #include <unistd.h>
 
 static void BM_MatchMappingAndStats(benchmark::State& state) {
@@ -21,6 +22,31 @@ static void BM_MatchMappingAndStats(benchmark::State& state) {
     state.counters["matched"] = matched;
 }
 BENCHMARK(BM_MatchMappingAndStats)->Args({1000, 1000})->Args({10000, 10000})->Unit(benchmark::kMillisecond);
+
+// Names built from eight common words: every two-character piece is common,
+// almost nothing matches, so the containment step does its most work.
+static void BM_MatchSharedVocabulary(benchmark::State& state) {
+    std::mt19937 rng(7);
+    static const char* const words[] = {"sport", "news", "movie", "channel", "world", "kids", "plus", "one"};
+    const auto name = [&](int parts) {
+        QString s;
+        for (int i = 0; i < parts; ++i)
+            s += QLatin1String(words[rng() % 8]) + u' ';
+        return s;
+    };
+    EPGMatchRequest request;
+    for (int i = 0; i < 10000; ++i)
+        request.epgChannels.append({QStringLiteral("g%1").arg(i), name(3) + QString::number(i)});
+    for (int i = 0; i < 10000; ++i) {
+        M3UChannel c;
+        c.name = name(2 + int(rng() % 3)) + QString::number(rng() % 20000);
+        c.id = c.name;
+        request.m3uChannels.append(c);
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(EPGChannelMatcher::_matchChannelsInWorker(request));
+}
+BENCHMARK(BM_MatchSharedVocabulary)->Unit(benchmark::kMillisecond);
 
 static void BM_PrepareGuide(benchmark::State& state) {
     bench::ChannelNames names(42);

@@ -2,7 +2,8 @@
 # Whole-file timings of quorvel-cli's guide commands beside libxml2's streaming
 # reader on the same seeded guides, plain and gzip:
 #   bench/guide/measure_guide_cli.sh [BUILD_BIN_DIR] [ROUNDS]
-# Best of ROUNDS (default 3) runs each. Needs xmllint (Debian: libxml2-utils) and GNU time (/usr/bin/time).
+# Best elapsed time of ROUNDS (default 3) runs each, with its CPU time and
+# peak resident memory. Needs xmllint (Debian: libxml2-utils) and GNU time (/usr/bin/time).
 set -euo pipefail
 bin="$(cd "${1:-build/bin}" && pwd)"
 rounds="${2:-3}"
@@ -12,12 +13,15 @@ trap 'rm -rf "$work"' EXIT
 measure() { # label command...
     local best="" line
     for _ in $(seq "$rounds"); do
-        line="$( { /usr/bin/time -f '%e %M' "${@:2}" >/dev/null 2>/dev/null; } 2>&1 | tail -1)"
+        /usr/bin/time -o "$work/time" -f '%e %U %S %M' "${@:2}" >/dev/null 2>&1
+        line="$(tail -1 "$work/time")"
         if [[ -z "$best" ]] || awk -v a="${line%% *}" -v b="${best%% *}" 'BEGIN { exit !(a < b) }'; then
             best="$line"
         fi
     done
-    printf '  %-34s %6s s  %7s MB peak\n' "$1" "${best%% *}" "$(( ${best##* } / 1024 ))"
+    read -r elapsed user system peak <<<"$best"
+    printf '  %-38s %6s s elapsed %6.2f s CPU %5d MB peak\n' "$1" "$elapsed" \
+        "$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')" "$(( peak / 1024 ))"
 }
 
 for channels in 500 3000; do
