@@ -4,6 +4,7 @@
 #include "playlist/playlist_text_decoder.h"
 #include "playlist_generator.h"
 
+#include <QBuffer>
 #include <QHash>
 #include <benchmark/benchmark.h>
 
@@ -22,6 +23,7 @@ void setBytes(benchmark::State& state, qsizetype bytes) {
     state.SetBytesProcessed(state.iterations() * bytes);
 }
 
+// Whole files to one text, as the source service reads them.
 void BM_DecodeUtf8(benchmark::State& state) {
     const QByteArray& bytes = playlist(int(state.range(0)), false);
     for (auto _ : state)
@@ -34,6 +36,30 @@ void BM_DecodeGbk(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(PlaylistTextDecoder::decode(bytes));
     setBytes(state, bytes.size());
+}
+
+// Detection and decoding of a file in chunks with the text thrown away, as
+// `iconv -f GBK -t UTF-8 FILE > /dev/null` does.
+void decodeStreaming(benchmark::State& state, bool gbk) {
+    QByteArray bytes = playlist(int(state.range(0)), gbk);
+    QBuffer device(&bytes);
+    device.open(QIODevice::ReadOnly);
+    for (auto _ : state) {
+        const auto detection = PlaylistTextDecoder::detect(device);
+        qsizetype units = 0;
+        PlaylistTextDecoder::decodeAs(device, detection.encoding,
+                                      [&](QStringView text) { units += text.size(); });
+        benchmark::DoNotOptimize(units);
+    }
+    setBytes(state, bytes.size());
+}
+
+void BM_DecodeUtf8Streaming(benchmark::State& state) {
+    decodeStreaming(state, false);
+}
+
+void BM_DecodeGbkStreaming(benchmark::State& state) {
+    decodeStreaming(state, true);
 }
 
 void BM_Parse(benchmark::State& state) {
@@ -59,6 +85,8 @@ void BM_Merge(benchmark::State& state) {
 
 BENCHMARK(BM_DecodeUtf8)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeGbk)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeUtf8Streaming)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeGbkStreaming)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Parse)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Merge)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 

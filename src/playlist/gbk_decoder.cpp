@@ -1,5 +1,7 @@
 #include "gbk_decoder.h"
 
+#include "ascii_widen.h"
+
 #include <cstdint>
 
 namespace {
@@ -51,8 +53,9 @@ char16_t* GbkDecoder::decode(QByteArrayView bytes, char16_t* out) {
     while (p < end) {
         const uchar b = *p;
         if (b < 0x80) {
-            *out++ = b;
-            ++p;
+            const qsizetype n = widenAscii(p, end, out);
+            p += n;
+            out += n;
             continue;
         }
         if (b == 0x80) {
