@@ -44,8 +44,6 @@ public:
 
     int nextRequestId() const { return m_nextRequestId; }
     qsizetype pendingRequestCount() const { return m_pendingRequests.size(); }
-    // The stored key ids, in the order given.
-    QStringList keyIds() const { return m_keys.keys(); }
 
     // Drops white space, ':' and '-', reads pairs of hexadecimal digits
     // (a leading '0' completes an odd count). Throws AppError on other characters.
