@@ -13,7 +13,10 @@
 #include <QCoroTask>
 #include <QFile>
 #include <QGuiApplication>
+#include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlExpression>
+#include <QQuickItem>
 #include <QQuickView>
 #include <QSet>
 #include <QSignalSpy>
@@ -171,6 +174,15 @@ private Q_SLOTS:
         QCOMPARE(m_controller->availableTracks().audio.size(), 1);
         QCOMPARE(m_controller->currentTracks().videoId, 0);
         QVERIFY(!m_controller->errorMessage());
+
+        // QML reads the same values through the properties.
+        QQmlExpression qml(
+            qmlContext(m_view->rootObject()), m_view->rootObject(),
+            QStringLiteral("[controller.timelineInfo.currentTime > 1.5, "
+                           "controller.availableTracks.video[0].height, "
+                           "controller.currentTracks.videoId, controller.currentTracks.textId, "
+                           "controller.errorMessage, controller.isPlaying]"));
+        QCOMPARE(qml.evaluate().toList(), QVariantList({true, 240, 0, QVariant(), QVariant(), true}));
 
         // The picture is on screen, not just decoded.
         QVERIFY(distinctColours(m_view->grabWindow()) > 20);
