@@ -2,48 +2,89 @@
 
 #include <utility>
 
-void M3UChannelMerger::add(M3UChannel entry) {
-    qsizetype g = m_lastGroup;
-    // Titles are mostly shared already, so the same data means the same title.
-    const auto sameText = [](const QString& a, const QString& b) {
-        return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
-    };
-    if (g < 0 || !sameText(m_groups[g].title, entry.group)) {
-        const auto found = m_groupByTitle.constFind(entry.group);
-        if (found != m_groupByTitle.constEnd()) {
-            g = *found;
-        } else {
-            g = m_groups.size();
-            m_groupByTitle.insert(entry.group, g);
-            m_groups.append(Group{entry.group, {}, 0});
-        }
-        m_lastGroup = g;
+namespace {
+
+// Titles are mostly shared already, so the same data means the same text.
+bool sameText(const QString& a, const QString& b) {
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+size_t channelHash(qint32 group, const QString& name) {
+    return qHash(name) ^ (size_t(group) * 0x9E3779B97F4A7C15ull);
+}
+
+} // namespace
+
+qsizetype M3UChannelMerger::groupOf(const QString& title) {
+    if (m_lastGroup >= 0 && sameText(m_groups[m_lastGroup].title, title))
+        return m_lastGroup;
+    const auto found = m_groupByTitle.constFind(title);
+    if (found != m_groupByTitle.constEnd())
+        return m_lastGroup = *found;
+    m_groupByTitle.insert(title, m_groups.size());
+    m_groups.append(Group{title, 0});
+    return m_lastGroup = m_groups.size() - 1;
+}
+
+qsizetype M3UChannelMerger::findSlot(qint32 group, const QString& name, size_t hash) const {
+    const qsizetype mask = m_slots.size() - 1;
+    for (qsizetype slot = qsizetype(hash) & mask;; slot = (slot + 1) & mask) {
+        const qint32 channel = m_slots[slot];
+        if (channel < 0 || (m_hashOf[channel] == quint32(hash) && m_groupOf[channel] == group &&
+                            sameText(m_channels[channel].name, name)))
+            return slot;
     }
+}
+
+void M3UChannelMerger::growSlots() {
+    m_slots = QList<qint32>(std::max<qsizetype>(64, m_slots.size() * 2), -1);
+    const qsizetype mask = m_slots.size() - 1;
+    for (qint32 channel = 0; channel < qint32(m_channels.size()); ++channel) {
+        qsizetype slot = qsizetype(channelHash(m_groupOf[channel], m_channels[channel].name)) & mask;
+        while (m_slots[slot] >= 0)
+            slot = (slot + 1) & mask;
+        m_slots[slot] = channel;
+    }
+}
+
+void M3UChannelMerger::add(M3UChannel entry) {
+    const qint32 g = qint32(groupOf(entry.group));
     Group& group = m_groups[g];
     // Equal texts are shared rather than kept once per route.
     if (entry.group.constData() != group.title.constData())
         entry.group = group.title;
-    const auto found = group.channelByName.constFind(entry.name);
-    if (found != group.channelByName.constEnd()) {
-        ChannelWithRoutes& channel = m_channels[*found];
+
+    if (m_channels.size() * 2 >= m_slots.size())
+        growSlots();
+    const size_t hash = channelHash(g, entry.name);
+    const qsizetype slot = findSlot(g, entry.name, hash);
+    if (const qint32 found = m_slots[slot]; found >= 0) {
+        ChannelWithRoutes& channel = m_channels[found];
         entry.name = channel.name;
         if (entry.id == channel.id)
             entry.id = channel.id;
         if (entry.logo && entry.logo == channel.logo)
             entry.logo = channel.logo;
-        channel.routes.append(ChannelRoute{int(channel.routes.size() + 1), std::move(entry)});
+        QList<ChannelRoute>& routes = channel.routes;
+        // Exact room for the usual few routes, doubling beyond.
+        if (routes.size() == routes.capacity())
+            routes.reserve(routes.size() < 4 ? routes.size() + 1 : routes.size() * 2);
+        routes.append(ChannelRoute{int(routes.size() + 1), std::move(entry)});
         return;
     }
-    group.channelByName.insert(entry.name, m_channels.size());
+    m_slots[slot] = qint32(m_channels.size());
+    m_groupOf.append(g);
+    m_hashOf.append(quint32(hash));
     ++group.size;
     ChannelWithRoutes channel{entry.id, entry.name, group.title, entry.logo, {}};
-    channel.routes.reserve(1); // most channels have one route: no room to spare
+    channel.routes.reserve(1);
     channel.routes.append(ChannelRoute{1, std::move(entry)});
     m_channels.append(std::move(channel));
-    m_groupOf.append(qint32(g));
 }
 
 QList<ChannelWithRoutes> M3UChannelMerger::takeChannels() {
+    m_slots = {};
+    m_hashOf = {};
     // Where each channel goes, then the moves in place, cycle by cycle.
     QList<qsizetype> next(m_groups.size());
     qsizetype start = 0;

@@ -17,9 +17,14 @@ public:
 private:
     struct Group {
         QString title;
-        QHash<QString, qsizetype> channelByName; // position in m_channels
         qsizetype size = 0;
     };
+
+    qsizetype groupOf(const QString& title);
+    // Slot of the channel with this group and name in m_slots, or of the
+    // empty slot where it belongs.
+    qsizetype findSlot(qint32 group, const QString& name, size_t hash) const;
+    void growSlots();
 
     QHash<QString, qsizetype> m_groupByTitle;
     QList<Group> m_groups;
@@ -28,4 +33,8 @@ private:
     // lists would each keep spare room.
     QList<ChannelWithRoutes> m_channels;
     QList<qint32> m_groupOf;
+    QList<quint32> m_hashOf;
+    // Open addressing over channel positions (-1: empty), at most half full:
+    // a few bytes per channel where a hash per group costs tens.
+    QList<qint32> m_slots;
 };

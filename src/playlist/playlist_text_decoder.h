@@ -47,7 +47,7 @@ public:
     // to be in memory whole. detect() reads the device from its start once
     // per candidate encoding; decodeAs() hands the text to `sink` in pieces
     // that may end anywhere in a line. A read error throws AppError.
-    static constexpr qsizetype kChunkSize = 1 << 20;
+    static constexpr qsizetype kChunkSize = 1 << 18;
     static Detection detect(QIODevice& device, qsizetype chunkSize = kChunkSize);
     static void decodeAs(QIODevice& device, Encoding encoding, const std::function<void(QStringView)>& sink,
                          qsizetype chunkSize = kChunkSize);
