@@ -283,12 +283,22 @@ QCoro::Task<QString> EPGService::downloadAndCacheEPG2(QString url, std::optional
         LoggerService::d(QStringLiteral("EPG: Streaming from ") + requestUrl);
 
         const QString directory = PathService::getEPGCacheDirectory();
-        temporary = directory + QStringLiteral("/epg_download_") +
-                    QString::number(QDateTime::currentMSecsSinceEpoch()) + QStringLiteral(".tmp");
-        QFile file(temporary);
-        if (!file.open(QIODevice::WriteOnly))
-            throw AppError(QStringLiteral("Cannot write ") + temporary + QStringLiteral(": ") +
-                           file.errorString());
+        // Two downloads starting in the same millisecond must not share a file:
+        // take the next free millisecond.
+        QFile file;
+        for (qint64 ms = GuideClock::now().toMSecsSinceEpoch();; ++ms) {
+            temporary =
+                directory + QStringLiteral("/epg_download_") + QString::number(ms) + QStringLiteral(".tmp");
+            file.setFileName(temporary);
+            if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                break;
+            if (!file.exists()) {
+                const QString reason = file.errorString();
+                temporary.clear();
+                throw AppError(QStringLiteral("Cannot write ") + file.fileName() + QStringLiteral(": ") +
+                               reason);
+            }
+        }
 
         QByteArray head;
         qint64 total = 0;

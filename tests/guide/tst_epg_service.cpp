@@ -286,6 +286,21 @@ private Q_SLOTS:
         QCOMPARE(cacheFiles().size(), 1);
     }
 
+    void streamingLeavesAnotherDownloadsFileAlone() {
+        LoopbackHttpServer server([](const auto&) { return Response{200, {}, kXml}; });
+        const QString taken =
+            PathService::getEPGCacheDirectory() +
+            QStringLiteral("/epg_download_%1.tmp").arg(localAt(1, 10, 0).toMSecsSinceEpoch());
+        QFile other(taken);
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("another download");
+        other.close();
+        CapturedStdout quiet;
+        const QString path = blockingWait(EPGService::downloadAndCacheEPG2(server.url("/g.xml").toString()));
+        QCOMPARE(readFile(path), kXml);
+        QCOMPARE(readFile(taken), QByteArray("another download"));
+    }
+
     void streamingReportsEvery10MiB() {
         const QByteArray body(21 * 1024 * 1024 + 5, 'x');
         LoopbackHttpServer server([&](const auto&) { return Response{200, {}, body}; });
