@@ -1,77 +1,119 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Quorvel.Controls
 import Quorvel.Player
 
 // The channel picker, a drawer over the left edge: groups, then the
-// group's channels. It reports every view change so the page can hand the
-// same view back at the next opening.
+// group's channels. It keeps nothing between openings: every view change is
+// reported so the page can hand the same view back to show().
 UiDrawer {
     id: browser
     objectName: "channelBrowser"
 
-    required property PlayerSession session
-    // Handed in by the page at opening.
-    property var initialState: ({})
-    property int currentChannelIndex: -1
-    property int currentRoute: 1
+    property PlayerSession session: null
 
     signal channelSelected(int channelIndex, int route)
     signal viewStateChanged(var state)
 
-    readonly property bool detailShown: false
+    // Channel indices into the session's channels, -1 for none.
+    property int selectedChannel: -1
+    // Held for the schedule column; passed through unchanged.
+    property int detailChannel: -1
+    property bool detailShown: false
+
+    // Set while show() lays the view out, so the restore itself is not reported.
+    property bool restoring: false
+
+    readonly property string allChannelsKey: "__ALL_CHANNELS__"
+
     width: detailShown ? 851 : 501
     height: parent ? parent.height : 0
     Behavior on width { NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.01) }
+    // Opens only through show(), which brings the view state.
+    dragMargin: 0
 
-    property int selectedChannel: -1
+    function groupLabel(key) {
+        if (key === allChannelsKey)
+            return qsTr("All Channels")
+        if (key === "")
+            return qsTr("Uncategorized")
+        return key
+    }
 
-    ChannelBrowserModel {
-        id: model
-        objectName: "channelBrowserModel"
+    function show(state, currentChannelIndex, currentRoute) {
+        const s = state || {}
+        restoring = true
+        browserModel.selectGroup(typeof s.group === "string" ? s.group : allChannelsKey)
+        selectedChannel = typeof s.selectedChannel === "number" ? s.selectedChannel : -1
+        detailChannel = typeof s.detailChannel === "number" ? s.detailChannel : -1
+        detailShown = s.detailShown === true
+        browserModel.setPlaying(currentChannelIndex === undefined ? -1 : currentChannelIndex,
+                                currentRoute === undefined ? 1 : currentRoute)
+        groupList.forceLayout()
+        channelList.forceLayout()
+        groupList.contentY = groupList.originY + (s.groupOffset || 0)
+        channelList.contentY = channelList.originY + (s.channelOffset || 0)
+        restoring = false
+        open()
     }
 
     function reportState() {
+        if (restoring)
+            return
         viewStateChanged({
-            group: model.selectedGroup,
-            selectedChannel: browser.selectedChannel,
+            group: browserModel.selectedGroup,
+            selectedChannel: selectedChannel,
+            detailChannel: detailChannel,
+            detailShown: detailShown,
             groupOffset: groupList.contentY - groupList.originY,
             channelOffset: channelList.contentY - channelList.originY
         })
     }
 
-    onAboutToShow: {
-        model.session = browser.session
-        model.selectGroup(initialState.group !== undefined ? initialState.group : "__ALL_CHANNELS__")
-        selectedChannel = initialState.selectedChannel !== undefined ? initialState.selectedChannel : -1
-        model.setPlaying(currentChannelIndex, currentRoute)
-        groupList.contentY = groupList.originY + (initialState.groupOffset || 0)
-        channelList.contentY = channelList.originY + (initialState.channelOffset || 0)
+    function pick(channelIndex, route) {
+        selectedChannel = channelIndex
+        reportState()
+        channelSelected(channelIndex, route)
+        close()
     }
 
-    contentItem: RowLayout {
-        spacing: 0
+    ChannelBrowserModel {
+        id: browserModel
+        objectName: "channelBrowserModel"
+        session: browser.session
+    }
 
+    // Plain anchors, not layouts: the lists get their size at once, so
+    // show() can put back the scroll offsets before the first frame.
+    contentItem: Item {
         // Group column
-        ColumnLayout {
-            Layout.preferredWidth: 200
-            Layout.fillHeight: true
-            spacing: 0
-            ColumnLayout {
-                Layout.margins: 16
-                spacing: 2
+        Item {
+            id: groupColumn
+            width: 200
+            height: parent.height
+            Item {
+                id: groupHeader
+                width: parent.width
+                height: 68
                 Label {
-                    Layout.fillWidth: true
+                    id: sourceName
+                    objectName: "sourceName"
+                    x: 16
+                    y: 16
+                    width: parent.width - 32
                     text: browser.session ? browser.session.sourceName : ""
                     font.pixelSize: 16
                     font.weight: Font.DemiBold
                     color: Theme.foreground
                     elide: Text.ElideRight
+                    maximumLineCount: 1
                 }
                 Label {
                     objectName: "groupCount"
+                    x: 16
+                    anchors.top: sourceName.bottom
+                    anchors.topMargin: 2
                     text: qsTr("%1 groups").arg(groupList.count)
                     font.pixelSize: 12
                     color: Theme.mutedForeground
@@ -80,129 +122,146 @@ UiDrawer {
             ListView {
                 id: groupList
                 objectName: "groupList"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
+                anchors.top: groupHeader.bottom
+                anchors.bottom: parent.bottom
+                width: parent.width
                 clip: true
-                model: model.groups
+                model: browserModel.groups
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
-                onMovementEnded: browser.reportState()
-                delegate: ItemDelegate {
+                onContentYChanged: if (browser.opened) browser.reportState()
+                delegate: Item {
                     id: groupRow
                     required property string groupKey
-                    required property string label
                     required property int channelCount
                     required property bool selected
+                    readonly property string label: browser.groupLabel(groupKey)
                     objectName: "groupRow"
                     width: ListView.view.width
                     height: 40
+                    Accessible.role: Accessible.Button
                     Accessible.name: label
-                    onClicked: {
+                    Accessible.onPressAction: choose()
+
+                    function choose() {
                         browser.selectedChannel = -1
-                        model.selectGroup(groupKey)
+                        browser.restoring = true
+                        browserModel.selectGroup(groupKey)
                         channelList.contentY = channelList.originY
+                        browser.restoring = false
                         browser.reportState()
                     }
-                    background: Rectangle {
+
+                    Rectangle {
+                        anchors.fill: parent
                         color: groupRow.selected ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.10)
-                                                 : groupRow.hovered ? Theme.accent : "transparent"
+                                                 : groupPointer.containsMouse ? Theme.accent : "transparent"
                     }
-                    contentItem: RowLayout {
-                        spacing: 8
-                        Label {
-                            Layout.fillWidth: true
-                            text: groupRow.label
-                            elide: Text.ElideRight
-                            font.pixelSize: 14
-                            font.weight: groupRow.selected ? Font.DemiBold : Font.Normal
-                            color: groupRow.selected ? Theme.primary : Theme.foreground
-                        }
-                        Label {
-                            text: groupRow.channelCount
-                            font.pixelSize: 12
-                            color: Theme.mutedForeground
-                        }
+                    MouseArea {
+                        id: groupPointer
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: groupRow.choose()
+                    }
+                    Text {
+                        anchors.left: parent.left
+                        anchors.leftMargin: 16
+                        anchors.right: groupCountText.left
+                        anchors.rightMargin: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: groupRow.label
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        font.pixelSize: 14
+                        font.weight: groupRow.selected ? Font.DemiBold : Font.Normal
+                        color: groupRow.selected ? Theme.primary : Theme.foreground
+                    }
+                    Text {
+                        id: groupCountText
+                        anchors.right: parent.right
+                        anchors.rightMargin: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: groupRow.channelCount
+                        font.pixelSize: 12
+                        color: Theme.mutedForeground
                     }
                 }
             }
         }
 
-        Rectangle { Layout.preferredWidth: 1; Layout.fillHeight: true; color: Theme.border }
+        Rectangle { x: 200; width: 1; height: parent.height; color: Theme.border }
 
         // Channel column
-        ColumnLayout {
-            Layout.preferredWidth: 300
-            Layout.fillHeight: true
-            spacing: 0
-            ColumnLayout {
-                Layout.margins: 16
-                spacing: 2
+        Item {
+            x: 201
+            width: 300
+            height: parent.height
+            Item {
+                id: channelHeader
+                width: parent.width
+                height: 68
                 Label {
-                    objectName: "selectedGroupLabel"
-                    Layout.fillWidth: true
-                    text: model.selectedGroup.length > 0 || model.selectedGroupLabel.length > 0
-                          ? model.selectedGroupLabel : qsTr("Select Group")
+                    id: groupTitle
+                    objectName: "channelHeader"
+                    x: 16
+                    y: 16
+                    width: parent.width - 32
+                    text: browserModel.session ? browser.groupLabel(browserModel.selectedGroup) : qsTr("Select Group")
                     font.pixelSize: 16
                     font.weight: Font.DemiBold
                     color: Theme.foreground
                     elide: Text.ElideRight
+                    maximumLineCount: 1
                 }
                 Label {
                     objectName: "channelCount"
+                    x: 16
+                    anchors.top: groupTitle.bottom
+                    anchors.topMargin: 2
                     text: qsTr("%1 channels").arg(channelList.count)
                     font.pixelSize: 12
                     color: Theme.mutedForeground
                 }
             }
-            Item {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                Label {
-                    anchors.centerIn: parent
-                    visible: channelList.count === 0
-                    text: qsTr("No channels")
-                    color: Theme.mutedForeground
-                }
-                ListView {
-                    id: channelList
-                    objectName: "channelList"
-                    anchors.fill: parent
-                    clip: true
-                    model: model.channels
-                    reuseItems: true
-                    boundsBehavior: Flickable.StopAtBounds
-                    ScrollBar.vertical: ScrollBar {}
-                    onMovementEnded: browser.reportState()
-                    delegate: ChannelRow {
-                        width: ListView.view.width
-                        onActivated: {
-                            browser.selectedChannel = channelIndex
-                            browser.reportState()
-                            browser.channelSelected(channelIndex, 1)
-                            browser.close()
-                        }
-                        onRoutesRequested: {
-                            if (routeCount < 2)
-                                return
-                            routeSheet.channelIndex = channelIndex
-                            routeSheet.open()
-                        }
+            Label {
+                objectName: "noChannels"
+                anchors.centerIn: channelList
+                visible: channelList.count === 0
+                text: qsTr("No channels")
+                color: Theme.mutedForeground
+            }
+            ListView {
+                id: channelList
+                objectName: "channelList"
+                anchors.top: channelHeader.bottom
+                anchors.bottom: parent.bottom
+                width: parent.width
+                clip: true
+                model: browserModel.channels
+                reuseItems: true
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+                onContentYChanged: if (browser.opened) browser.reportState()
+                delegate: ChannelRow {
+                    width: ListView.view.width
+                    onActivated: browser.pick(channelIndex, 1)
+                    onRoutesRequested: {
+                        if (routeCount < 2)
+                            return
+                        routeSheet.channelIndex = channelIndex
+                        routeSheet.open()
                     }
                 }
             }
         }
-        Item { Layout.fillWidth: true }
+        // The schedule column, when open, takes the room right of x = 501.
     }
 
     RouteChooserSheet {
         id: routeSheet
         parent: browser.parent
-        browserModel: model
-        onRouteChosen: (channelIndex, route) => {
-            browser.selectedChannel = channelIndex
-            browser.reportState()
-            browser.channelSelected(channelIndex, route)
-            browser.close()
-        }
+        browserModel: browserModel
+        onRouteChosen: (channelIndex, route) => browser.pick(channelIndex, route)
     }
 }

@@ -1,13 +1,11 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Layouts
 import Quorvel.Controls
 
 // One channel of the browser: logo, name, route count, playing highlight.
-ItemDelegate {
+// Kept to plain items: a screenful of rows is made at every opening.
+Item {
     id: row
     objectName: "channelRow"
-    required property int index
     required property string name
     required property string logo
     required property int routeCount
@@ -17,53 +15,81 @@ ItemDelegate {
     signal activated()
     signal routesRequested()
 
-    height: 52
+    height: 56
+    Accessible.role: Accessible.Button
     Accessible.name: name
-    onClicked: activated()
-    onPressAndHold: routesRequested()
+    Accessible.onPressAction: activated()
 
-    background: Rectangle {
+    Rectangle {
+        anchors.fill: parent
         color: row.playing ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.10)
-                           : row.hovered ? Theme.accent : "transparent"
+                           : pointer.containsMouse ? Theme.accent : "transparent"
     }
 
-    contentItem: RowLayout {
-        spacing: 10
-        Rectangle {
-            Layout.preferredWidth: 32
-            Layout.preferredHeight: 32
-            radius: 6
-            color: row.logo.length > 0 ? Qt.rgba(0, 0, 0, 0.4) : Theme.muted
-            Image {
-                id: logoImage
-                anchors.fill: parent
-                anchors.margins: 2
-                source: row.logo
-                asynchronous: true
-                cache: true
-                fillMode: Image.PreserveAspectFit
-                sourceSize: Qt.size(64, 64)
-                visible: status === Image.Ready
-            }
-            UiIcon {
-                anchors.centerIn: parent
-                visible: logoImage.status !== Image.Ready
-                name: "tv"
-                color: Theme.mutedForeground
-            }
+    MouseArea {
+        id: pointer
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: row.activated()
+        // A handled hold keeps the release from counting as a click.
+        onPressAndHold: row.routesRequested()
+    }
+
+    Rectangle {
+        id: logoBox
+        x: 12
+        anchors.verticalCenter: parent.verticalCenter
+        width: 40
+        height: 40
+        radius: 6
+        color: row.logo.length > 0 ? Qt.rgba(0, 0, 0, 0.4) : Theme.muted
+        Image {
+            id: logoImage
+            objectName: "logoImage"
+            anchors.centerIn: parent
+            width: 32
+            height: 32
+            source: row.logo
+            asynchronous: true
+            cache: true
+            fillMode: Image.PreserveAspectFit
+            sourceSize: Qt.size(64, 64)
+            visible: status === Image.Ready
         }
-        Label {
-            Layout.fillWidth: true
-            text: row.name
-            elide: Text.ElideRight
-            maximumLineCount: 1
-            font.pixelSize: 14
-            font.weight: row.playing ? Font.DemiBold : Font.Normal
-            color: row.playing ? Theme.primary : Theme.foreground
+        UiIcon {
+            objectName: "logoPlaceholder"
+            anchors.centerIn: parent
+            visible: logoImage.status !== Image.Ready
+            name: "tv"
+            size: 20
+            color: Theme.mutedForeground
         }
-        UiChip {
+    }
+
+    Text {
+        objectName: "channelName"
+        anchors.left: logoBox.right
+        anchors.leftMargin: 10
+        anchors.right: badge.active ? badge.left : parent.right
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        text: row.name
+        elide: Text.ElideRight
+        maximumLineCount: 1
+        font.pixelSize: 14
+        font.weight: row.playing ? Font.DemiBold : Font.Normal
+        color: row.playing ? Theme.primary : Theme.foreground
+    }
+
+    Loader {
+        id: badge
+        active: row.routeCount > 1
+        anchors.right: parent.right
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        sourceComponent: UiChip {
             objectName: "routeBadge"
-            visible: row.routeCount > 1
             text: qsTr("%1 routes").arg(row.routeCount)
             tone: Theme.primary
         }

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Quorvel.Controls
 
-// Bottom sheet listing a channel's routes.
+// Bottom sheet listing a channel's routes in order.
 UiBottomSheet {
     id: sheet
     objectName: "routeChooser"
@@ -11,16 +11,17 @@ UiBottomSheet {
     property int channelIndex: -1
     signal routeChosen(int channelIndex, int route)
 
-    height: Math.min(content.implicitHeight + 48, (parent ? parent.height : 600) * 0.7)
+    padding: 24
+    onClosed: channelIndex = -1
+    height: Math.min(implicitHeight, (parent ? parent.height : 600) * 0.8)
 
     ColumnLayout {
-        id: content
         anchors.fill: parent
-        anchors.margins: 24
         spacing: 8
         RowLayout {
             Layout.fillWidth: true
             Label {
+                objectName: "routeChooserTitle"
                 Layout.fillWidth: true
                 text: qsTr("Select Route - %1").arg(sheet.browserModel ? sheet.browserModel.channelName(sheet.channelIndex) : "")
                 font.pixelSize: 16
@@ -29,6 +30,7 @@ UiBottomSheet {
                 elide: Text.ElideRight
             }
             UiButton {
+                objectName: "routeChooserClose"
                 variant: "ghost"
                 iconName: "x"
                 accessibleName: qsTr("Close")
@@ -36,30 +38,31 @@ UiBottomSheet {
             }
         }
         Repeater {
-            model: sheet.visible && sheet.browserModel ? sheet.browserModel.routesOf(sheet.channelIndex) : []
+            model: sheet.browserModel && sheet.channelIndex >= 0 ? sheet.browserModel.routesOf(sheet.channelIndex) : []
             delegate: ItemDelegate {
                 id: routeRow
                 objectName: "routeRow"
                 required property var modelData
+                readonly property string title: qsTr("Route %1").arg(modelData.index)
+                readonly property string kind: modelData.locked ? qsTr("DRM Encrypted Stream") : qsTr("Standard Stream")
+                readonly property string iconName: modelData.locked ? "lock" : "play"
                 Layout.fillWidth: true
-                height: 52
-                Accessible.name: qsTr("Route %1").arg(modelData.index)
+                Layout.preferredHeight: 56
+                Accessible.name: title
+                // Closing drops these rows, so the choice goes out first.
                 onClicked: {
-                    sheet.close()
                     sheet.routeChosen(sheet.channelIndex, modelData.index)
+                    sheet.close()
                 }
                 background: Rectangle { radius: 8; color: routeRow.hovered ? Theme.accent : "transparent" }
                 contentItem: RowLayout {
                     spacing: 12
-                    UiIcon { name: routeRow.modelData.protected ? "lock" : "play"; color: Theme.primary; size: 18 }
+                    UiIcon { name: routeRow.iconName; color: Theme.primary; size: 20 }
                     ColumnLayout {
+                        Layout.fillWidth: true
                         spacing: 0
-                        Label { text: qsTr("Route %1").arg(routeRow.modelData.index); color: Theme.foreground; font.pixelSize: 14 }
-                        Label {
-                            text: routeRow.modelData.protected ? qsTr("DRM Encrypted Stream") : qsTr("Standard Stream")
-                            color: Theme.mutedForeground
-                            font.pixelSize: 12
-                        }
+                        Label { text: routeRow.title; color: Theme.foreground; font.pixelSize: 14 }
+                        Label { text: routeRow.kind; color: Theme.mutedForeground; font.pixelSize: 12 }
                     }
                 }
             }

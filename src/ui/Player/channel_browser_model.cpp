@@ -8,21 +8,35 @@ ChannelBrowserModel::ChannelBrowserModel(QObject* parent)
 void ChannelBrowserModel::setSession(PlayerSession* session) {
     if (session == m_session)
         return;
+    if (m_session)
+        disconnect(m_session, nullptr, this, nullptr);
     m_session = session;
+    // The columns point into the session's catalog: drop them with it.
+    // (The guard is already null when destroyed() arrives.)
+    if (session)
+        connect(session, &QObject::destroyed, this, [this] {
+            m_groups.reset(nullptr, {});
+            m_channels.reset(nullptr, {});
+            m_selectedGroup = ChannelGroupListModel::kAllChannels;
+            Q_EMIT sessionChanged();
+            Q_EMIT selectedGroupChanged();
+        });
     const ChannelCatalog* catalog = session ? &session->catalog() : nullptr;
     m_groups.reset(catalog, m_selectedGroup);
     Q_EMIT sessionChanged();
-    const QString wanted = m_selectedGroup;
-    m_selectedGroup.clear(); // forces the channel column to refill
-    selectGroup(wanted);
+    showGroup(m_selectedGroup, true);
 }
 
 void ChannelBrowserModel::selectGroup(const QString& key) {
+    showGroup(key, false);
+}
+
+void ChannelBrowserModel::showGroup(const QString& key, bool refill) {
     const ChannelCatalog* catalog = m_session ? &m_session->catalog() : nullptr;
     QString effective = key;
     if (!catalog || m_groups.rowOf(key) < 0)
         effective = ChannelGroupListModel::kAllChannels;
-    if (effective == m_selectedGroup && m_channels.rowCount() > 0)
+    if (effective == m_selectedGroup && !refill)
         return;
     m_selectedGroup = effective;
     m_groups.setSelectedKey(effective);
@@ -33,10 +47,6 @@ void ChannelBrowserModel::selectGroup(const QString& key) {
     else
         m_channels.reset(catalog, catalog->groups()[catalog->groupIndex(effective)].channels);
     Q_EMIT selectedGroupChanged();
-}
-
-QString ChannelBrowserModel::selectedGroupLabel() const {
-    return ChannelGroupListModel::labelFor(m_selectedGroup);
 }
 
 void ChannelBrowserModel::setPlaying(int channelIndex, int route) {
@@ -65,7 +75,7 @@ QVariantList ChannelBrowserModel::routesOf(int channelIndex) const {
                                  entry.licenseType == QStringLiteral("clearkey") &&
                                  entry.licenseKey.has_value();
         out.append(
-            QVariantMap{{QStringLiteral("index"), route.index}, {QStringLiteral("protected"), isProtected}});
+            QVariantMap{{QStringLiteral("index"), route.index}, {QStringLiteral("locked"), isProtected}});
     }
     return out;
 }

@@ -17,7 +17,6 @@ class ChannelBrowserModel : public QObject {
     QML_ELEMENT
     Q_PROPERTY(PlayerSession* session READ session WRITE setSession NOTIFY sessionChanged)
     Q_PROPERTY(QString selectedGroup READ selectedGroup WRITE selectGroup NOTIFY selectedGroupChanged)
-    Q_PROPERTY(QString selectedGroupLabel READ selectedGroupLabel NOTIFY selectedGroupChanged)
     Q_PROPERTY(ChannelGroupListModel* groups READ groups CONSTANT)
     Q_PROPERTY(ChannelListModel* channels READ channels CONSTANT)
 
@@ -28,15 +27,14 @@ public:
     void setSession(PlayerSession* session);
     QString selectedGroup() const { return m_selectedGroup; }
     // An unknown group (for example after the source changed) selects all channels.
-    void selectGroup(const QString& key);
-    QString selectedGroupLabel() const;
+    Q_INVOKABLE void selectGroup(const QString& key);
     ChannelGroupListModel* groups() { return &m_groups; }
     ChannelListModel* channels() { return &m_channels; }
 
     // The highlight: channel index into the session's channels, 1-based route.
     Q_INVOKABLE void setPlaying(int channelIndex, int route);
     Q_INVOKABLE QString channelName(int channelIndex) const;
-    // [{ index: 1.., protected: bool }] for the route chooser.
+    // [{ index: 1.., locked: bool }] for the route chooser; locked routes carry a ClearKey key.
     Q_INVOKABLE QVariantList routesOf(int channelIndex) const;
 
 Q_SIGNALS:
@@ -44,6 +42,8 @@ Q_SIGNALS:
     void selectedGroupChanged();
 
 private:
+    void showGroup(const QString& key, bool refill);
+
     QPointer<PlayerSession> m_session;
     QString m_selectedGroup = ChannelGroupListModel::kAllChannels;
     ChannelGroupListModel m_groups;

@@ -32,27 +32,17 @@ int ChannelGroupListModel::rowOf(const QString& key) const {
     return group < 0 ? -1 : group + 1;
 }
 
-QString ChannelGroupListModel::labelFor(const QString& key) {
-    if (key == kAllChannels)
-        return tr("All Channels");
-    if (key.isEmpty())
-        return tr("Uncategorized");
-    return key;
-}
-
 int ChannelGroupListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() || !m_catalog ? 0 : int(m_catalog->groups().size()) + 1;
 }
 
 QVariant ChannelGroupListModel::data(const QModelIndex& index, int role) const {
-    const QString key = keyAt(index.row());
     if (!m_catalog || index.row() < 0 || index.row() >= rowCount())
         return {};
+    const QString key = keyAt(index.row());
     switch (role) {
     case KeyRole:
         return key;
-    case LabelRole:
-        return labelFor(key);
     case CountRole:
         return index.row() == 0 ? int(m_catalog->channels().size())
                                 : int(m_catalog->groups()[index.row() - 1].channels.size());
@@ -63,6 +53,5 @@ QVariant ChannelGroupListModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> ChannelGroupListModel::roleNames() const {
-    return {
-        {KeyRole, "groupKey"}, {LabelRole, "label"}, {CountRole, "channelCount"}, {SelectedRole, "selected"}};
+    return {{KeyRole, "groupKey"}, {CountRole, "channelCount"}, {SelectedRole, "selected"}};
 }

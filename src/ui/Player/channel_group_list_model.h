@@ -14,7 +14,8 @@ class ChannelGroupListModel : public QAbstractListModel {
 public:
     static inline const QString kAllChannels = QStringLiteral("__ALL_CHANNELS__");
 
-    enum Role { KeyRole = Qt::UserRole + 1, LabelRole, CountRole, SelectedRole };
+    // Labels are made in QML, where they follow the language.
+    enum Role { KeyRole = Qt::UserRole + 1, CountRole, SelectedRole };
 
     using QAbstractListModel::QAbstractListModel;
 
@@ -22,7 +23,6 @@ public:
     void setSelectedKey(const QString& key);
     QString keyAt(int row) const;
     int rowOf(const QString& key) const;
-    static QString labelFor(const QString& key);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

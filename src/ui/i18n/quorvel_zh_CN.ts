@@ -9,6 +9,40 @@
     </message>
 </context>
 <context>
+    <name>ChannelBrowser</name>
+    <message>
+        <source>All Channels</source>
+        <translation>全部频道</translation>
+    </message>
+    <message>
+        <source>Uncategorized</source>
+        <translation>未分类</translation>
+    </message>
+    <message>
+        <source>%1 groups</source>
+        <translation>%1 个分组</translation>
+    </message>
+    <message>
+        <source>Select Group</source>
+        <translation>选择分组</translation>
+    </message>
+    <message>
+        <source>%1 channels</source>
+        <translation>%1 个频道</translation>
+    </message>
+    <message>
+        <source>No channels</source>
+        <translation>暂无频道</translation>
+    </message>
+</context>
+<context>
+    <name>ChannelRow</name>
+    <message>
+        <source>%1 routes</source>
+        <translation>%1线路</translation>
+    </message>
+</context>
+<context>
     <name>CreateSourceDialog</name>
     <message>
         <source>Source Name</source>
@@ -185,6 +219,29 @@
         <translation>
             <numerusform>%n 个频道</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>RouteChooserSheet</name>
+    <message>
+        <source>Select Route - %1</source>
+        <translation>选择线路 - %1</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Route %1</source>
+        <translation>线路%1</translation>
+    </message>
+    <message>
+        <source>DRM Encrypted Stream</source>
+        <translation>DRM加密流</translation>
+    </message>
+    <message>
+        <source>Standard Stream</source>
+        <translation>标准流</translation>
     </message>
 </context>
 <context>

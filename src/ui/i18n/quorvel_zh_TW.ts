@@ -9,6 +9,40 @@
     </message>
 </context>
 <context>
+    <name>ChannelBrowser</name>
+    <message>
+        <source>All Channels</source>
+        <translation>全部頻道</translation>
+    </message>
+    <message>
+        <source>Uncategorized</source>
+        <translation>未分類</translation>
+    </message>
+    <message>
+        <source>%1 groups</source>
+        <translation>%1 個分組</translation>
+    </message>
+    <message>
+        <source>Select Group</source>
+        <translation>選擇分組</translation>
+    </message>
+    <message>
+        <source>%1 channels</source>
+        <translation>%1 個頻道</translation>
+    </message>
+    <message>
+        <source>No channels</source>
+        <translation>暫無頻道</translation>
+    </message>
+</context>
+<context>
+    <name>ChannelRow</name>
+    <message>
+        <source>%1 routes</source>
+        <translation>%1線路</translation>
+    </message>
+</context>
+<context>
     <name>CreateSourceDialog</name>
     <message>
         <source>Source Name</source>
@@ -185,6 +219,29 @@
         <translation>
             <numerusform>%n 個頻道</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>RouteChooserSheet</name>
+    <message>
+        <source>Select Route - %1</source>
+        <translation>選擇線路 - %1</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>關閉</translation>
+    </message>
+    <message>
+        <source>Route %1</source>
+        <translation>線路%1</translation>
+    </message>
+    <message>
+        <source>DRM Encrypted Stream</source>
+        <translation>DRM加密串流</translation>
+    </message>
+    <message>
+        <source>Standard Stream</source>
+        <translation>標準串流</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,196 @@
+// Opening the channel browser over 100,000 channels in 50 groups: from
+// show() until the drawer is visible and its first frame has been drawn.
+// The first opening of a source also groups its channels; later openings
+// restore a group and deep scroll offsets. The slide-in animation that
+// follows is reported as a counter, not timed.
+//
+// Run under a display, with QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1:
+//   xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX" bench_channel_browser
+#include "icon_image_provider.h"
+#include "player_session.h"
+#include "shell/theme_provider.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+#include <benchmark/benchmark.h>
+#include <iostream>
+
+Q_IMPORT_QML_PLUGIN(Quorvel_ControlsPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_PlayerPlugin)
+
+namespace {
+
+constexpr int kChannels = 100000;
+constexpr int kGroups = 50;
+
+struct Setup {
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<QQuickWindow> window;
+    QObject* browser = nullptr;
+    QList<ChannelWithRoutes> channels;
+};
+
+Setup* g_setup = nullptr;
+
+bool waitUntil(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > 30000)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(1, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+QList<ChannelWithRoutes> makeChannels() {
+    // One string per group title, shared by its channels, as the parser makes them.
+    QStringList groups;
+    for (int g = 0; g < kGroups; ++g)
+        groups.append(QStringLiteral("Group %1").arg(g));
+    QList<ChannelWithRoutes> out;
+    out.reserve(kChannels);
+    for (int i = 0; i < kChannels; ++i) {
+        ChannelWithRoutes channel;
+        channel.name = channel.id = QStringLiteral("Channel %1").arg(i);
+        channel.group = groups[i % kGroups];
+        for (int r = 1; r <= (i % 3 == 0 ? 2 : 1); ++r) {
+            M3UChannel entry;
+            entry.id = entry.name = channel.name;
+            entry.group = channel.group;
+            entry.url = QStringLiteral("http://127.0.0.1:9/%1/%2.m3u8").arg(i).arg(r);
+            entry.streamType = QStringLiteral("hls");
+            channel.routes.append({r, entry});
+        }
+        out.append(channel);
+    }
+    return out;
+}
+
+// Shows the browser and waits for the first frame drawn with it; returns seconds.
+double openOnce(const QVariantMap& state, int current) {
+    QObject* browser = g_setup->browser;
+    bool drawn = false;
+    QElapsedTimer clock;
+    const auto connection = QObject::connect(g_setup->window.get(), &QQuickWindow::frameSwapped, [&] {
+        if (browser->property("visible").toBool())
+            drawn = true;
+    });
+    clock.start();
+    QMetaObject::invokeMethod(browser, "show", Q_ARG(QVariant, state), Q_ARG(QVariant, current),
+                              Q_ARG(QVariant, 1));
+    waitUntil([&] { return drawn; });
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    QObject::disconnect(connection);
+    return seconds;
+}
+
+void closeBrowser() {
+    QMetaObject::invokeMethod(g_setup->browser, "close");
+    waitUntil([] { return !g_setup->browser->property("visible").toBool(); });
+}
+
+void BM_FirstOpening(benchmark::State& state) {
+    double slideIn = 0;
+    double grouping = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto session = std::make_unique<PlayerSession>(
+            M3USource(QStringLiteral("Bench"), M3USourceType::textContent, QString()), g_setup->channels,
+            std::nullopt);
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        g_setup->browser->setProperty("session", QVariant::fromValue(session.get()));
+        grouping += double(clock.nsecsElapsed()) / 1e6;
+        const double seconds = double(clock.nsecsElapsed()) / 1e9 + openOnce({}, 12345);
+        state.SetIterationTime(seconds);
+        waitUntil([] { return g_setup->browser->property("opened").toBool(); });
+        slideIn += double(clock.nsecsElapsed()) / 1e6;
+        closeBrowser();
+        g_setup->browser->setProperty("session", QVariant::fromValue<PlayerSession*>(nullptr));
+    }
+    state.counters["until_slid_in_ms"] = benchmark::Counter(slideIn, benchmark::Counter::kAvgIterations);
+    state.counters["grouping_ms"] = benchmark::Counter(grouping, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FirstOpening)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void BM_Reopening(benchmark::State& state) {
+    PlayerSession session(M3USource(QStringLiteral("Bench"), M3USourceType::textContent, QString()),
+                          g_setup->channels, std::nullopt);
+    g_setup->browser->setProperty("session", QVariant::fromValue(&session));
+    int i = 0;
+    for (auto _ : state) {
+        // Alternate between a deep spot in all channels and one inside a group.
+        const QVariantMap where =
+            (i++ % 2) ? QVariantMap{{"group", "__ALL_CHANNELS__"}, {"channelOffset", 3000000.0}}
+                      : QVariantMap{{"group", "Group 37"},
+                                    {"groupOffset", 800.0},
+                                    {"channelOffset", 50000.0},
+                                    {"selectedChannel", 37}};
+        state.SetIterationTime(openOnce(where, 99999));
+        closeBrowser();
+    }
+    g_setup->browser->setProperty("session", QVariant::fromValue<PlayerSession*>(nullptr));
+}
+BENCHMARK(BM_Reopening)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_Grouping(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ChannelCatalog(g_setup->channels).groups().size());
+}
+BENCHMARK(BM_Grouping)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+
+    Setup setup;
+    g_setup = &setup;
+    setup.channels = makeChannels();
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    setup.engine = std::make_unique<QQmlEngine>();
+    QuorvelControls::registerEngine(*setup.engine);
+    ThemeProvider theme;
+    qmlRegisterSingletonInstance("Quorvel.Providers", 1, 0, "ThemeProvider", &theme);
+    QQmlComponent component(setup.engine.get());
+    component.setData(R"(
+import QtQuick
+import QtQuick.Controls
+import Quorvel.Player
+ApplicationWindow {
+    width: 1280
+    height: 720
+    visible: true
+    ChannelBrowser { objectName: "browser" }
+}
+)",
+                      QUrl(QStringLiteral("qrc:/bench_channel_browser/Host.qml")));
+    setup.window.reset(qobject_cast<QQuickWindow*>(component.create()));
+    if (!setup.window) {
+        std::cerr << component.errorString().toStdString() << '\n';
+        return 1;
+    }
+    setup.browser = setup.window->findChild<QObject*>(QStringLiteral("browser"));
+    waitUntil([&] { return setup.window->isExposed(); });
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    setup.window.reset();
+    setup.engine.reset();
+    return 0;
+}

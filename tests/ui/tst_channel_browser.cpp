@@ -1,0 +1,474 @@
+#include "icon_image_provider.h"
+#include "network_image_cache.h"
+#include "player_session.h"
+#include "playlist/m3u_parser.h"
+#include "shell/theme_provider.h"
+#include "support/loopback_http_server.h"
+#include "support/test_environment.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJSValue>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QStyleHints>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Quorvel_ControlsPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_PlayerPlugin)
+
+namespace {
+
+const char* const kHost = R"(
+import QtQuick
+import QtQuick.Controls
+import Quorvel.Player
+ApplicationWindow {
+    width: 1100
+    height: 700
+    visible: true
+    ChannelBrowser { objectName: "browser" }
+}
+)";
+
+QString entry(const QString& name, const QString& group, const QString& url, const QString& extra = {}) {
+    QString attributes = group.isNull() ? QString() : QStringLiteral(" group-title=\"%1\"").arg(group);
+    return QStringLiteral("#EXTINF:-1%1%2,%3\n%4\n").arg(attributes, extra, name, url);
+}
+
+// The state object the browser reported, as plain values.
+QVariantMap stateOf(const QList<QVariant>& signalArguments) {
+    const QVariant value = signalArguments.value(0);
+    return value.canConvert<QJSValue>() ? value.value<QJSValue>().toVariant().toMap() : value.toMap();
+}
+
+} // namespace
+
+// The browser in a real window under Xvfb, fed by playlists through the real parser.
+class TestChannelBrowser : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> m_env;
+    QTemporaryDir m_imageCacheDir;
+    std::unique_ptr<NetworkImageCache> m_imageCache;
+    std::unique_ptr<QQmlEngine> m_engine;
+    ThemeProvider m_theme;
+    std::unique_ptr<QQuickWindow> m_window;
+    QObject* m_browser = nullptr;
+    std::unique_ptr<PlayerSession> m_session;
+
+    void open(const QString& playlist, const QVariantMap& state = {}, int current = -1, int route = 1) {
+        if (m_browser->property("visible").toBool()) {
+            QMetaObject::invokeMethod(m_browser, "close");
+            QTRY_VERIFY(!m_browser->property("visible").toBool());
+        }
+        if (!playlist.isNull()) {
+            const QList<ChannelWithRoutes> channels =
+                M3UParser::mergeChannelsToRoutes(M3UParser::parseWithMetadata(playlist).channels);
+            auto session = std::make_unique<PlayerSession>(
+                M3USource(QStringLiteral("Test source"), M3USourceType::textContent, playlist), channels,
+                std::nullopt);
+            m_browser->setProperty("session", QVariant::fromValue(session.get()));
+            m_session = std::move(session);
+        }
+        reopen(state, current, route);
+    }
+
+    void reopen(const QVariantMap& state, int current = -1, int route = 1) {
+        QMetaObject::invokeMethod(m_browser, "show", Q_ARG(QVariant, state), Q_ARG(QVariant, current),
+                                  Q_ARG(QVariant, route));
+        QTRY_VERIFY(m_browser->property("opened").toBool());
+    }
+
+    int channelIndex(const QString& name, const QString& group) const {
+        const auto& channels = m_session->channels();
+        for (int i = 0; i < channels.size(); ++i)
+            if (channels[i].name == name && channels[i].group == group)
+                return i;
+        return -1;
+    }
+
+    static void collect(QQuickItem* root, const QString& name, QList<QQuickItem*>& out) {
+        if (root->objectName() == name)
+            out.append(root);
+        for (QQuickItem* child : root->childItems())
+            collect(child, name, out);
+    }
+
+    QQuickItem* item(const QString& name) const {
+        QList<QQuickItem*> out;
+        collect(m_window->contentItem(), name, out);
+        return out.value(0);
+    }
+
+    QList<QQuickItem*> visibleItems(const QString& name) const {
+        QList<QQuickItem*> out, all;
+        collect(m_window->contentItem(), name, all);
+        for (QQuickItem* i : all)
+            if (i->isVisible())
+                out.append(i);
+        return out;
+    }
+
+    QString text(const QString& name) const {
+        QQuickItem* found = item(name);
+        return found ? found->property("text").toString() : QStringLiteral("<no %1>").arg(name);
+    }
+
+    // The delegates a list has made, in model order (reused delegates on
+    // the side are not among them).
+    QList<QQuickItem*> rows(const QString& list) const {
+        QQuickItem* view = item(list);
+        QList<QQuickItem*> out;
+        for (int i = 0; i < view->property("count").toInt(); ++i) {
+            QQuickItem* row = nullptr;
+            QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, i));
+            if (row)
+                out.append(row);
+        }
+        return out;
+    }
+
+    QQuickItem* row(const QString& list, const char* property, const QString& value) const {
+        for (QQuickItem* r : rows(list))
+            if (r->property(property).toString() == value)
+                return r;
+        return nullptr;
+    }
+
+    QQuickItem* channelRow(int channelIndex) const {
+        return row(QStringLiteral("channelList"), "channelIndex", QString::number(channelIndex));
+    }
+
+    QPoint centre(QQuickItem* target) const {
+        return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+    }
+
+    void click(QQuickItem* target) {
+        QVERIFY(target);
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, Qt::NoModifier, centre(target));
+    }
+
+    // Holds the button until the row reports the hold, then lets go.
+    void longPress(QQuickItem* target) {
+        QVERIFY(target);
+        QSignalSpy held(target, SIGNAL(routesRequested()));
+        QTest::mousePress(m_window.get(), Qt::LeftButton, Qt::NoModifier, centre(target));
+        QTRY_COMPARE(held.count(), 1);
+        QTest::mouseRelease(m_window.get(), Qt::LeftButton, Qt::NoModifier, centre(target));
+    }
+
+    // Drags a list upwards with the mouse, as a user would, and waits until it rests.
+    void drag(const QString& list, int distance) {
+        QQuickItem* view = item(list);
+        QPoint at = centre(view);
+        const qreal before = view->property("contentY").toReal();
+        QTest::mousePress(m_window.get(), Qt::LeftButton, Qt::NoModifier, at);
+        for (int step = 0; step < 10; ++step) {
+            at.ry() -= distance / 10;
+            QTest::mouseMove(m_window.get(), at, 16);
+        }
+        QTest::mouseRelease(m_window.get(), Qt::LeftButton, Qt::NoModifier, at, 16);
+        QTRY_VERIFY(view->property("contentY").toReal() > before);
+        QTRY_VERIFY(!view->property("moving").toBool());
+    }
+
+    QStringList groupRows() const {
+        QStringList out;
+        for (QQuickItem* r : rows(QStringLiteral("groupList")))
+            out.append(r->property("label").toString() + u':' + r->property("channelCount").toString());
+        return out;
+    }
+
+    QStringList channelRows() const {
+        QStringList out;
+        for (QQuickItem* r : rows(QStringLiteral("channelList"))) {
+            QString line = r->property("name").toString();
+            for (QQuickItem* badge : visibleItems(QStringLiteral("routeBadge")))
+                if (r->isAncestorOf(badge))
+                    line += QStringLiteral(" [") + badge->property("text").toString() + u']';
+            out.append(line);
+        }
+        return out;
+    }
+
+    QString selectedGroupRow() const {
+        QStringList out;
+        for (QQuickItem* r : rows(QStringLiteral("groupList")))
+            if (r->property("selected").toBool())
+                out.append(r->property("label").toString());
+        return out.join(u',');
+    }
+
+    qreal contentY(const QString& list) const { return item(list)->property("contentY").toReal(); }
+
+private Q_SLOTS:
+    void initTestCase() {
+        m_env = std::make_unique<TestEnvironment>();
+        QGuiApplication::styleHints()->setMousePressAndHoldInterval(300);
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
+        m_engine = std::make_unique<QQmlEngine>();
+        QuorvelControls::registerEngine(*m_engine);
+        m_imageCache = std::make_unique<NetworkImageCache>(m_imageCacheDir.path());
+        m_engine->setNetworkAccessManagerFactory(m_imageCache.get());
+        qmlRegisterSingletonInstance("Quorvel.Providers", 1, 0, "ThemeProvider", &m_theme);
+
+        QQmlComponent component(m_engine.get());
+        component.setData(kHost, QUrl(QStringLiteral("qrc:/tst_channel_browser/Host.qml")));
+        m_window.reset(qobject_cast<QQuickWindow*>(component.create()));
+        QVERIFY2(m_window, qPrintable(component.errorString()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_browser = m_window->findChild<QObject*>(QStringLiteral("browser"));
+        QVERIFY(m_browser);
+    }
+
+    void cleanupTestCase() {
+        m_window.reset();
+        m_engine.reset();
+        m_session.reset();
+    }
+
+    void groupsAndChannelColumns_data() {
+        QTest::addColumn<QString>("playlist");
+        QTest::addColumn<QStringList>("groups");
+        QTest::addColumn<QString>("groupCount");
+        QTest::addColumn<QStringList>("allChannels");
+        QTest::addColumn<QString>("clickedGroup");
+        QTest::addColumn<QStringList>("groupChannels");
+
+        QTest::newRow("no group titles")
+            << entry("One", {}, "http://127.0.0.1:9/1") + entry("Two", {}, "http://127.0.0.1:9/2") +
+                   entry("One", {}, "http://127.0.0.1:9/1b")
+            << QStringList{"All Channels:2", "Uncategorized:2"} << "2 groups"
+            << QStringList{"One [2 routes]", "Two"} << "Uncategorized"
+            << QStringList{"One [2 routes]", "Two"};
+        // Channels of "All Channels" come group by group, not in playlist order.
+        QTest::newRow("groups in playlist order")
+            << entry("a", "News", "http://127.0.0.1:9/a") + entry("b", "Sports", "http://127.0.0.1:9/b") +
+                   entry("c", {}, "http://127.0.0.1:9/c") + entry("d", "News", "http://127.0.0.1:9/d") +
+                   entry("e", "", "http://127.0.0.1:9/e")
+            << QStringList{"All Channels:5", "News:2", "Sports:1", "Uncategorized:2"} << "4 groups"
+            << QStringList{"a", "d", "b", "c", "e"} << "Sports" << QStringList{"b"};
+    }
+
+    void groupsAndChannelColumns() {
+        QFETCH(QString, playlist);
+        QFETCH(QStringList, groups);
+        QFETCH(QString, groupCount);
+        QFETCH(QStringList, allChannels);
+        QFETCH(QString, clickedGroup);
+        QFETCH(QStringList, groupChannels);
+
+        open(playlist);
+        QCOMPARE(text("sourceName"), QStringLiteral("Test source"));
+        QTRY_COMPARE(groupRows(), groups);
+        QCOMPARE(text("groupCount"), groupCount);
+        QCOMPARE(selectedGroupRow(), QStringLiteral("All Channels"));
+        QCOMPARE(text("channelHeader"), QStringLiteral("All Channels"));
+        QCOMPARE(text("channelCount"), QStringLiteral("%1 channels").arg(allChannels.size()));
+        QTRY_COMPARE(channelRows(), allChannels);
+
+        QSignalSpy reported(m_browser, SIGNAL(viewStateChanged(QVariant)));
+        click(row(QStringLiteral("groupList"), "label", clickedGroup));
+        QTRY_COMPARE(channelRows(), groupChannels);
+        QCOMPARE(selectedGroupRow(), clickedGroup);
+        QCOMPARE(text("channelHeader"), clickedGroup);
+        QCOMPARE(text("channelCount"), QStringLiteral("%1 channels").arg(groupChannels.size()));
+        QVERIFY(!reported.isEmpty());
+        const QVariantMap state = stateOf(reported.last());
+        QCOMPARE(state.value("group").toString(), clickedGroup == "Uncategorized" ? QString() : clickedGroup);
+        QCOMPARE(state.value("selectedChannel").toInt(), -1);
+    }
+
+    void reopenRestoresTheReportedView() {
+        QString playlist;
+        for (int g = 1; g <= 30; ++g)
+            for (int c = 1; c <= 40; ++c)
+                playlist += entry(QStringLiteral("G%1 C%2").arg(g).arg(c), QStringLiteral("G%1").arg(g),
+                                  QStringLiteral("http://127.0.0.1:9/%1/%2").arg(g).arg(c));
+        open(playlist, {{"detailChannel", 7}, {"detailShown", false}});
+        QCOMPARE(m_browser->property("width").toInt(), 501);
+
+        QSignalSpy reported(m_browser, SIGNAL(viewStateChanged(QVariant)));
+        drag("groupList", 200);
+        QQuickItem* group = nullptr;
+        for (QQuickItem* r : rows(QStringLiteral("groupList")))
+            if (!group && r->y() >= contentY("groupList") + 40)
+                group = r;
+        QVERIFY(group);
+        const QString groupKey = group->property("groupKey").toString();
+        click(group);
+        QTRY_COMPARE(text("channelHeader"), groupKey);
+        drag("channelList", 250);
+
+        QVERIFY(!reported.isEmpty());
+        const QVariantMap state = stateOf(reported.last());
+        QCOMPARE(state.value("group").toString(), groupKey);
+        QCOMPARE(state.value("groupOffset").toReal(), contentY("groupList"));
+        QCOMPARE(state.value("channelOffset").toReal(), contentY("channelList"));
+        QCOMPARE(state.value("detailChannel").toInt(), 7);
+        QCOMPARE(state.value("detailShown").toBool(), false);
+        QVERIFY(state.value("groupOffset").toReal() > 0);
+        QVERIFY(state.value("channelOffset").toReal() > 0);
+
+        // A click on the barrier closes without a pick.
+        QSignalSpy picked(m_browser, SIGNAL(channelSelected(int, int)));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(900, 300));
+        QTRY_VERIFY(!m_browser->property("visible").toBool());
+        QCOMPARE(picked.count(), 0);
+
+        // Nothing is kept by the browser itself: an empty state starts over.
+        reopen({});
+        QCOMPARE(selectedGroupRow(), QStringLiteral("All Channels"));
+        QCOMPARE(contentY("groupList"), 0.0);
+        QCOMPARE(contentY("channelList"), 0.0);
+
+        reopen(state);
+        QCOMPARE(text("channelHeader"), groupKey);
+        QTRY_COMPARE(selectedGroupRow(), groupKey);
+        QCOMPARE(contentY("groupList"), state.value("groupOffset").toReal());
+        QCOMPARE(contentY("channelList"), state.value("channelOffset").toReal());
+        // Still there once the view has been laid out and drawn.
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->update();
+        QTRY_COMPARE(contentY("channelList"), state.value("channelOffset").toReal());
+        QCOMPARE(contentY("groupList"), state.value("groupOffset").toReal());
+
+        // A group the source no longer has falls back to all channels.
+        reopen({{"group", "Gone"}, {"groupOffset", 0}, {"channelOffset", 0}});
+        QCOMPARE(text("channelHeader"), QStringLiteral("All Channels"));
+        QTRY_COMPARE(selectedGroupRow(), QStringLiteral("All Channels"));
+        QCOMPARE(text("channelCount"), QStringLiteral("1200 channels"));
+        QCOMPARE(text("groupCount"), QStringLiteral("31 groups"));
+    }
+
+    void highlightAndPick() {
+        const QString playlist =
+            entry("Twin", "A", "http://127.0.0.1:9/twin") + entry("Twin", "B", "http://127.0.0.1:9/twin") +
+            entry("Multi", "B", "http://127.0.0.1:9/m1") + entry("Multi", "B", "http://127.0.0.1:9/m2");
+        open(playlist);
+        const int twinA = channelIndex("Twin", "A");
+        const int twinB = channelIndex("Twin", "B");
+        const int multi = channelIndex("Multi", "B");
+
+        struct Case {
+            int current;
+            int route;
+            QList<int> highlighted;
+        };
+        // Same name and address in another group is not the playing channel.
+        const QList<Case> cases = {
+            {twinB, 1, {twinB}}, {twinA, 1, {twinA}}, {multi, 2, {multi}}, {multi, 3, {}}, {-1, 1, {}}};
+        for (const Case& c : cases) {
+            reopen({}, c.current, c.route);
+            QList<int> highlighted;
+            for (QQuickItem* r : rows(QStringLiteral("channelList")))
+                if (r->property("playing").toBool())
+                    highlighted.append(r->property("channelIndex").toInt());
+            QCOMPARE(highlighted, c.highlighted);
+        }
+
+        // A click plays route 1 whatever route is playing, and closes the drawer.
+        reopen({}, multi, 2);
+        QSignalSpy picked(m_browser, SIGNAL(channelSelected(int, int)));
+        QSignalSpy reported(m_browser, SIGNAL(viewStateChanged(QVariant)));
+        click(channelRow(multi));
+        QTRY_COMPARE(picked.count(), 1);
+        QCOMPARE(picked.first(), (QList<QVariant>{multi, 1}));
+        QTRY_VERIFY(!m_browser->property("visible").toBool());
+        QCOMPARE(stateOf(reported.last()).value("selectedChannel").toInt(), multi);
+    }
+
+    void routeChooser() {
+        const QString clearKey =
+            QStringLiteral("#KODIPROP:inputstream.adaptive.license_type=clearkey\n"
+                           "#KODIPROP:inputstream.adaptive.license_key="
+                           "00112233445566778899aabbccddeeff:00112233445566778899aabbccddeeff\n");
+        const QString widevine =
+            QStringLiteral("#KODIPROP:inputstream.adaptive.license_type=widevine\n"
+                           "#KODIPROP:inputstream.adaptive.license_key=https://127.0.0.1:9/l\n");
+        const QString playlist = entry("Solo", "News", "http://127.0.0.1:9/solo") +
+                                 entry("Multi", "News", "http://127.0.0.1:9/m1.m3u8") + clearKey +
+                                 entry("Multi", "News", "http://127.0.0.1:9/m2.mpd") + widevine +
+                                 entry("Multi", "News", "http://127.0.0.1:9/m3.mpd");
+        open(playlist);
+        const int solo = channelIndex("Solo", "News");
+        const int multi = channelIndex("Multi", "News");
+        QSignalSpy picked(m_browser, SIGNAL(channelSelected(int, int)));
+
+        // One route: a long press has no action, the drawer stays.
+        longPress(channelRow(solo));
+        QCoreApplication::processEvents();
+        QVERIFY(visibleItems(QStringLiteral("routeRow")).isEmpty());
+        QCOMPARE(picked.count(), 0);
+        QVERIFY(m_browser->property("opened").toBool());
+
+        longPress(channelRow(multi));
+        QTRY_COMPARE(visibleItems(QStringLiteral("routeRow")).size(), 3);
+        QCOMPARE(text("routeChooserTitle"), QStringLiteral("Select Route - Multi"));
+        QStringList routes;
+        for (QQuickItem* r : visibleItems(QStringLiteral("routeRow")))
+            routes.append(r->property("title").toString() + u'|' + r->property("kind").toString() + u'|' +
+                          r->property("iconName").toString());
+        QCOMPARE(routes, (QStringList{"Route 1|Standard Stream|play", "Route 2|DRM Encrypted Stream|lock",
+                                      "Route 3|Standard Stream|play"}));
+        QCOMPARE(picked.count(), 0);
+
+        QQuickItem* second = visibleItems(QStringLiteral("routeRow")).value(1);
+        QTRY_VERIFY(second->mapToScene(QPointF(0, second->height())).y() <= m_window->height());
+        click(second);
+        QTRY_COMPARE(picked.count(), 1);
+        QCOMPARE(picked.first(), (QList<QVariant>{multi, 2}));
+        QTRY_VERIFY(!m_browser->property("visible").toBool());
+        QTRY_VERIFY(visibleItems(QStringLiteral("routeRow")).isEmpty());
+    }
+
+    void logos() {
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        LoopbackHttpServer server([&](const LoopbackHttpServer::Request& request) {
+            if (request.target == "/logo.png")
+                return LoopbackHttpServer::Response{200, {{"Content-Type", "image/png"}}, png};
+            return LoopbackHttpServer::Response{404, {}, "missing"};
+        });
+
+        const QString playlist =
+            entry("Lit", "G", "http://127.0.0.1:9/1",
+                  QStringLiteral(" tvg-logo=\"%1\"").arg(server.url("/logo.png").toString())) +
+            entry("Broken", "G", "http://127.0.0.1:9/2",
+                  QStringLiteral(" tvg-logo=\"%1\"").arg(server.url("/gone.png").toString())) +
+            entry("Plain", "G", "http://127.0.0.1:9/3");
+        open(playlist);
+
+        struct Case {
+            const char* name;
+            int imageStatus; // Image.Ready = 1, Image.Error = 3
+            bool placeholder;
+        };
+        for (const Case& c : {Case{"Lit", 1, false}, Case{"Broken", 3, true}, Case{"Plain", 0, true}}) {
+            QQuickItem* r = row(QStringLiteral("channelList"), "name", QString::fromLatin1(c.name));
+            QVERIFY(r);
+            QList<QQuickItem*> images, placeholders;
+            collect(r, QStringLiteral("logoImage"), images);
+            collect(r, QStringLiteral("logoPlaceholder"), placeholders);
+            QTRY_COMPARE(images.value(0)->property("status").toInt(), c.imageStatus);
+            QCOMPARE(images.value(0)->isVisible(), !c.placeholder);
+            QCOMPARE(placeholders.value(0)->isVisible(), c.placeholder);
+        }
+        QVERIFY(!server.requests().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestChannelBrowser)
+#include "tst_channel_browser.moc"
