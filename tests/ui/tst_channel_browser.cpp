@@ -241,13 +241,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("groupCount");
         QTest::addColumn<QStringList>("allChannels");
         QTest::addColumn<QString>("clickedGroup");
+        QTest::addColumn<QString>("clickedKey");
         QTest::addColumn<QStringList>("groupChannels");
 
         QTest::newRow("no group titles")
             << entry("One", {}, "http://127.0.0.1:9/1") + entry("Two", {}, "http://127.0.0.1:9/2") +
                    entry("One", {}, "http://127.0.0.1:9/1b")
             << QStringList{"All Channels:2", "Uncategorized:2"} << "2 groups"
-            << QStringList{"One [2 routes]", "Two"} << "Uncategorized"
+            << QStringList{"One [2 routes]", "Two"} << "Uncategorized" << QString()
             << QStringList{"One [2 routes]", "Two"};
         // Channels of "All Channels" come group by group, not in playlist order.
         QTest::newRow("groups in playlist order")
@@ -255,7 +256,12 @@ private Q_SLOTS:
                    entry("c", {}, "http://127.0.0.1:9/c") + entry("d", "News", "http://127.0.0.1:9/d") +
                    entry("e", "", "http://127.0.0.1:9/e")
             << QStringList{"All Channels:5", "News:2", "Sports:1", "Uncategorized:2"} << "4 groups"
-            << QStringList{"a", "d", "b", "c", "e"} << "Sports" << QStringList{"b"};
+            << QStringList{"a", "d", "b", "c", "e"} << "Sports"
+            << "Sports" << QStringList{"b"};
+        QTest::newRow("empty playlist")
+            << "#EXTM3U\n"
+            << QStringList{"All Channels:0"} << "1 groups" << QStringList{} << "All Channels"
+            << "__ALL_CHANNELS__" << QStringList{};
     }
 
     void groupsAndChannelColumns() {
@@ -264,6 +270,7 @@ private Q_SLOTS:
         QFETCH(QString, groupCount);
         QFETCH(QStringList, allChannels);
         QFETCH(QString, clickedGroup);
+        QFETCH(QString, clickedKey);
         QFETCH(QStringList, groupChannels);
 
         open(playlist);
@@ -274,6 +281,7 @@ private Q_SLOTS:
         QCOMPARE(text("channelHeader"), QStringLiteral("All Channels"));
         QCOMPARE(text("channelCount"), QStringLiteral("%1 channels").arg(allChannels.size()));
         QTRY_COMPARE(channelRows(), allChannels);
+        QCOMPARE(item("noChannels")->isVisible(), allChannels.isEmpty());
 
         QSignalSpy reported(m_browser, SIGNAL(viewStateChanged(QVariant)));
         click(row(QStringLiteral("groupList"), "label", clickedGroup));
@@ -283,7 +291,7 @@ private Q_SLOTS:
         QCOMPARE(text("channelCount"), QStringLiteral("%1 channels").arg(groupChannels.size()));
         QVERIFY(!reported.isEmpty());
         const QVariantMap state = stateOf(reported.last());
-        QCOMPARE(state.value("group").toString(), clickedGroup == "Uncategorized" ? QString() : clickedGroup);
+        QCOMPARE(state.value("group").toString(), clickedKey);
         QCOMPARE(state.value("selectedChannel").toInt(), -1);
     }
 
