@@ -1,8 +1,9 @@
-// Opening the channel browser over 100,000 channels in 50 groups: from
-// show() until the drawer is visible and its first frame has been drawn.
-// The first opening of a source also groups its channels; later openings
+// Opening the channel browser over 100,000 channels in 50 groups, until the
+// drawer is visible and its first frame has been drawn. The first opening of
+// a source also hands the session over (grouping, both columns filled),
+// which is timed too and also shown alone as session_set_ms; later openings
 // restore a group and deep scroll offsets. The slide-in animation that
-// follows is reported as a counter, not timed.
+// follows is only reported (until_slid_in_ms), not timed.
 //
 // Run under a display, with QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1:
 //   xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX" bench_channel_browser
@@ -102,7 +103,7 @@ void closeBrowser() {
 
 void BM_FirstOpening(benchmark::State& state) {
     double slideIn = 0;
-    double grouping = 0;
+    double sessionSet = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto session = std::make_unique<PlayerSession>(
@@ -112,7 +113,7 @@ void BM_FirstOpening(benchmark::State& state) {
         QElapsedTimer clock;
         clock.start();
         g_setup->browser->setProperty("session", QVariant::fromValue(session.get()));
-        grouping += double(clock.nsecsElapsed()) / 1e6;
+        sessionSet += double(clock.nsecsElapsed()) / 1e6;
         const double seconds = double(clock.nsecsElapsed()) / 1e9 + openOnce({}, 12345);
         state.SetIterationTime(seconds);
         waitUntil([] { return g_setup->browser->property("opened").toBool(); });
@@ -121,7 +122,7 @@ void BM_FirstOpening(benchmark::State& state) {
         g_setup->browser->setProperty("session", QVariant::fromValue<PlayerSession*>(nullptr));
     }
     state.counters["until_slid_in_ms"] = benchmark::Counter(slideIn, benchmark::Counter::kAvgIterations);
-    state.counters["grouping_ms"] = benchmark::Counter(grouping, benchmark::Counter::kAvgIterations);
+    state.counters["session_set_ms"] = benchmark::Counter(sessionSet, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FirstOpening)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
