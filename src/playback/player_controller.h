@@ -96,6 +96,9 @@ Q_SIGNALS:
     void isReconnectingChanged();
     void firstFrameReportedChanged();
     void firstFrame();
+    // The engine has given up on the stream after its own retries;
+    // `message` is the final errorMessage.
+    void playbackFailed(const QString& message);
 
 protected:
     void setIsPlaying(bool value);

@@ -5,6 +5,7 @@
 #include "shell/locale_provider.h"
 #include "shell/settings_service.h"
 #include "support/loopback_http_server.h"
+#include "support/quick_window_driver.h"
 #include "support/test_environment.h"
 
 #include <QGuiApplication>
@@ -22,67 +23,20 @@ class TestHomePage : public QObject {
     std::unique_ptr<AppStartup> m_app;
     QQuickWindow* m_window = nullptr;
 
-    // Walks the visual tree: items made by repeaters and views have no
-    // QObject parent, and popups live in the window's overlay.
-    static void collect(QQuickItem* root, const QString& name, QList<QQuickItem*>& out) {
-        if (root->objectName() == name)
-            out.append(root);
-        for (QQuickItem* child : root->childItems())
-            collect(child, name, out);
-    }
+    QuickWindowDriver m_driver;
 
-    QList<QQuickItem*> items(const QString& name) const {
-        QList<QQuickItem*> out;
-        collect(m_window->contentItem(), name, out);
-        return out;
-    }
-
-    QQuickItem* item(const QString& name) const { return items(name).value(0); }
-
-    // Dialogs are popups: objects, not items, declared inside their page.
-    QObject* popup(const QString& name) const {
-        QObject* found = m_window->findChild<QObject*>(name);
-        return found ? found : m_window->contentItem()->findChild<QObject*>(name);
-    }
-
-    QList<QQuickItem*> visibleItems(const QString& name) const {
-        QList<QQuickItem*> out;
-        for (QQuickItem* i : items(name))
-            if (i->isVisible() && i->opacity() > 0)
-                out.append(i);
-        return out;
-    }
-
-    // Scrolls the nearest flickable so the item is in view, as a user would.
-    static void scrollIntoView(QQuickItem* target) {
-        for (QQuickItem* p = target->parentItem(); p; p = p->parentItem()) {
-            if (!p->inherits("QQuickFlickable"))
-                continue;
-            const QRectF r = target->mapRectToItem(p, QRectF(0, 0, target->width(), target->height()));
-            const qreal y = p->property("contentY").toReal();
-            if (r.top() < 0)
-                p->setProperty("contentY", y + r.top());
-            else if (r.bottom() > p->height())
-                p->setProperty("contentY", y + r.bottom() - p->height());
-            return;
-        }
-    }
-
-    void click(QQuickItem* target) {
-        QVERIFY(target);
-        QTRY_VERIFY(target->isVisible());
-        scrollIntoView(target);
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-    }
+    QList<QQuickItem*> items(const QString& name) const { return m_driver.items(name); }
+    QQuickItem* item(const QString& name) const { return m_driver.item(name); }
+    QObject* popup(const QString& name) const { return m_driver.popup(name); }
+    QList<QQuickItem*> visibleItems(const QString& name) const { return m_driver.visibleItems(name); }
+    void click(QQuickItem* target) { QVERIFY(m_driver.click(target)); }
 
     void type(const QString& field, const QString& text) {
         QQuickItem* target = item(field);
         QVERIFY(target);
         click(target);
         QTRY_VERIFY(target->hasActiveFocus());
-        for (const QChar ch : text)
-            QTest::keyClick(m_window, ch.toLatin1());
+        m_driver.typeText(text);
     }
 
     QStringList toastTexts() const {
@@ -105,6 +59,7 @@ private Q_SLOTS:
         m_app = std::make_unique<AppStartup>();
         QVERIFY(m_app->start());
         m_window = m_app->window();
+        m_driver.setWindow(m_window);
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
         QTRY_VERIFY(item("homePage"));
         QTRY_VERIFY(item("emptyState") && item("emptyState")->isVisible());
@@ -216,10 +171,14 @@ private Q_SLOTS:
         QCOMPARE(busy.count(), 2);
         QVERIFY(frames.count() > 1);
         QCOMPARE(server.requests().size(), 1);
-        QTRY_COMPARE(item("channelCount")->property("text").toString(), QStringLiteral("50000 channel(s)"));
+        // The player opens the channel browser over every merged channel.
+        QTRY_VERIFY(popup("channelBrowser") && popup("channelBrowser")->property("opened").toBool());
+        QTRY_COMPARE(item("channelCount")->property("text").toString(), QStringLiteral("50000 channels"));
         QTRY_VERIFY(!item("pageStack")->property("busy").toBool());
         QTRY_VERIFY(!popup("busyDialog")->property("visible").toBool());
-        click(item("backButton"));
+        QMetaObject::invokeMethod(popup("channelBrowser"), "close");
+        QTRY_VERIFY(!popup("channelBrowser")->property("visible").toBool());
+        click(item("closeButton"));
         QTRY_COMPARE(item("pageStack")->property("depth").toInt(), 1);
         Q_UNUSED(created);
     }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Quorvel.Controls
 import Quorvel.Home
+import Quorvel.Player
 
 // Everything below the window. Theme and texts are bindings, so a theme or
 // language change repaints every screen at once.
@@ -41,7 +42,7 @@ Item {
 
     Component {
         id: playerPage
-        PlayerPlaceholderPage { onBackRequested: stack.pop() }
+        PlayerPage { onBackRequested: stack.pop() }
     }
 
     Component {

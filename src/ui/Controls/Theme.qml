@@ -23,6 +23,8 @@ QtObject {
     readonly property color secondaryForeground: dark ? "#FAFAFA" : "#171717"
     readonly property color muted: dark ? "#262626" : "#F5F5F5"
     readonly property color mutedForeground: dark ? "#A1A1A1" : "#737373"
+    // "On" state over video (pinned window, translation on) and success notices.
+    readonly property color success: "#10B981"
     readonly property color accent: dark ? "#262626" : "#F5F5F5"
     readonly property color accentForeground: dark ? "#FAFAFA" : "#171717"
     readonly property color destructive: dark ? "#FF6467" : "#E7000B"

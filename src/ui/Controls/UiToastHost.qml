@@ -43,7 +43,7 @@ Column {
                 anchors.leftMargin: 14
                 anchors.verticalCenter: parent.verticalCenter
                 name: toast.kind === "success" ? "circle-check" : "circle-alert"
-                color: toast.kind === "success" ? "#10B981" : Theme.destructive
+                color: toast.kind === "success" ? Theme.success : Theme.destructive
                 size: 18
             }
             Text {

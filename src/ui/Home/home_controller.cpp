@@ -71,7 +71,10 @@ void HomeController::openSource(int row) {
             if (!self)
                 co_return;
             self->setBusyText({});
+            if (self->m_openSession)
+                self->m_openSession->deleteLater();
             auto* session = new PlayerSession(std::move(source), std::move(channels), loaded.epgUrl, self);
+            self->m_openSession = session;
             Q_EMIT self->sourceOpened(session);
         } catch (const std::exception& error) {
             if (!self)

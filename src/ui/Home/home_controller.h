@@ -42,6 +42,8 @@ private:
     void setLoading(bool loading);
     void setBusyText(const QString& text);
 
+    // Only the open source's channels are kept: a session goes when the next one opens.
+    QPointer<PlayerSession> m_openSession;
     bool m_loading = true;
     QString m_busyText;
     SourceListModel m_sources;

@@ -213,12 +213,18 @@
     </message>
 </context>
 <context>
-    <name>PlayerPlaceholderPage</name>
-    <message numerus="yes">
-        <source>%n channel(s)</source>
-        <translation>
-            <numerusform>%n 个频道</numerusform>
-        </translation>
+    <name>PlayerPage</name>
+    <message>
+        <source>Playback Error</source>
+        <translation>播放错误</translation>
+    </message>
+    <message>
+        <source>Cannot play this channel: </source>
+        <translation>无法播放该频道: </translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
     </message>
 </context>
 <context>
@@ -401,6 +407,45 @@
     <message>
         <source>Dismiss</source>
         <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>VideoPlayerWithControls</name>
+    <message>
+        <source>Channels</source>
+        <translation>频道</translation>
+    </message>
+    <message>
+        <source>Route</source>
+        <translation>线路</translation>
+    </message>
+    <message>
+        <source>Switch Route</source>
+        <translation>切换线路</translation>
+    </message>
+    <message>
+        <source>Switch Player</source>
+        <translation>切换播放器</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Unpin Window</source>
+        <translation>取消置顶</translation>
+    </message>
+    <message>
+        <source>Pin Window</source>
+        <translation>置顶窗口</translation>
+    </message>
+    <message>
+        <source>Exit Fullscreen</source>
+        <translation>退出全屏</translation>
+    </message>
+    <message>
+        <source>Fullscreen</source>
+        <translation>全屏</translation>
     </message>
 </context>
 </TS>

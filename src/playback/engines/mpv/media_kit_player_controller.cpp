@@ -610,6 +610,7 @@ void MediaKitPlayerController::_handlePlaybackError(const QString& message) {
     if (m_retryCount >= kMaxRetries) {
         LoggerService::e(QStringLiteral("[MediaKit] Max retries reached. Giving up."));
         setErrorMessage(QStringLiteral("Playback failed after %1 attempts: ").arg(kMaxRetries) + message);
+        Q_EMIT playbackFailed(errorMessage().value_or(QString()));
         return;
     }
     LoggerService::i(QStringLiteral("[MediaKit] Attempting reconnection (%1/%2)...")
@@ -661,6 +662,7 @@ QCoro::Task<> MediaKitPlayerController::_attemptReconnect() {
     setIsReconnecting(false);
     if (m_retryCount >= kMaxRetries) {
         setErrorMessage(QStringLiteral("Playback failed after %1 attempts").arg(kMaxRetries));
+        Q_EMIT playbackFailed(errorMessage().value_or(QString()));
         co_return;
     }
     m_reconnectTimer.start();

@@ -1,0 +1,280 @@
+#include "player_page_controller.h"
+
+#include "playback/player_controller.h"
+#include "playback/player_factory.h"
+#include "shell/app_error.h"
+#include "shell/logger_service.h"
+#include "shell/setting_enums.h"
+#include "shell/settings_service.h"
+
+namespace {
+
+PlayerPageController::GuideHooks& guideHooks() {
+    static PlayerPageController::GuideHooks hooks;
+    return hooks;
+}
+
+} // namespace
+
+void PlayerPageController::setGuideHooks(GuideHooks hooks) {
+    guideHooks() = std::move(hooks);
+}
+
+PlayerPageController::PlayerPageController(QObject* parent)
+    : QObject(parent) {}
+
+// A page torn down without leaving (the application quitting) still stops
+// its engine: the controller releases it when destroyed.
+PlayerPageController::~PlayerPageController() = default;
+
+void PlayerPageController::setSession(PlayerSession* session) {
+    if (session == m_session)
+        return;
+    m_session = session;
+    Q_EMIT sessionChanged();
+}
+
+void PlayerPageController::setWindowManager(WindowManager* manager) {
+    if (manager == m_windowManager)
+        return;
+    m_windowManager = manager;
+    Q_EMIT windowManagerChanged();
+}
+
+QObject* PlayerPageController::controllerObject() const {
+    return m_controller.get();
+}
+
+QString PlayerPageController::channelName() const {
+    if (!m_session || m_currentChannel < 0 || m_currentChannel >= m_session->channels().size())
+        return {};
+    return m_session->channels()[m_currentChannel].name;
+}
+
+int PlayerPageController::routeTotal() const {
+    if (!m_session || m_currentChannel < 0 || m_currentChannel >= m_session->channels().size())
+        return 0;
+    return int(m_session->channels()[m_currentChannel].routes.size());
+}
+
+std::optional<M3UChannel> PlayerPageController::routeChannel() const {
+    if (!m_session || m_currentChannel < 0 || m_currentChannel >= m_session->channels().size())
+        return std::nullopt;
+    return m_session->channels()[m_currentChannel].getRouteByIndex(m_currentRoute);
+}
+
+QString PlayerPageController::routeStreamType() const {
+    const std::optional<M3UChannel> entry = routeChannel();
+    return entry ? entry->streamType : QString();
+}
+
+bool PlayerPageController::canSwitchEngine() const {
+    const std::optional<M3UChannel> entry = routeChannel();
+    return entry && PlayerFactory::canSwitchPlayerEngine(*entry);
+}
+
+QString PlayerPageController::playerEngine() const {
+    return toName(SettingsService::getPlayerEngine());
+}
+
+void PlayerPageController::preloadGuide() {
+    if (!m_session || !m_shown)
+        return;
+    m_guideTaken = true;
+    if (!guideHooks().load)
+        return;
+    QList<M3UChannel> entries;
+    entries.reserve(m_session->channels().size());
+    for (const ChannelWithRoutes& channel : m_session->channels())
+        entries.append(channel.defaultChannel());
+    guideHooks().load(m_session->source(), entries, m_session->epgUrl());
+}
+
+void PlayerPageController::playChannel(int channelIndex, int route) {
+    if (!m_session || channelIndex < 0 || channelIndex >= m_session->channels().size())
+        return;
+    _initializePlayer(channelIndex, route);
+}
+
+bool PlayerPageController::switchChannel(int step) {
+    if (!m_session)
+        return false;
+    const qsizetype count = m_session->channels().size();
+    if (count == 0 || m_currentChannel < 0 || m_currentChannel >= count)
+        return false;
+    const int next = int((m_currentChannel + (step > 0 ? 1 : count - 1)) % count);
+    LoggerService::i((step > 0 ? QStringLiteral("[PlayerPage] Switching to next channel: ")
+                               : QStringLiteral("[PlayerPage] Switching to previous channel: ")) +
+                     m_session->channels()[next].name);
+    _initializePlayer(next, 1);
+    return true;
+}
+
+void PlayerPageController::changeRoute(int route) {
+    if (m_currentChannel < 0 || route == m_currentRoute)
+        return;
+    _initializePlayer(m_currentChannel, route);
+}
+
+void PlayerPageController::changeEngine(const QString& engine) {
+    const PlayerEngine wanted = playerEngineFromName(engine);
+    if (wanted == SettingsService::getPlayerEngine())
+        return;
+    SettingsService::setPlayerEngine(wanted);
+    Q_EMIT playerEngineChanged();
+    if (m_currentChannel >= 0)
+        _initializePlayer(m_currentChannel, m_currentRoute);
+}
+
+QCoro::Task<> PlayerPageController::_initializePlayer(int channelIndex, int route) {
+    if (m_initializing) {
+        LoggerService::i(QStringLiteral("[PlayerPage] Already initializing, skipping..."));
+        co_return;
+    }
+    if (!m_session || !m_shown)
+        co_return;
+    QPointer<PlayerPageController> self(this);
+    // Copies: the page may be gone when the awaits return.
+    const ChannelWithRoutes channel = m_session->channels()[channelIndex];
+    const M3USource source = m_session->source();
+
+    // The view drops the old video and shows the loading cover in the same update.
+    std::unique_ptr<PlayerController> old = std::move(m_controller);
+    m_initializing = true;
+    Q_EMIT stateChanged();
+
+    std::unique_ptr<PlayerController> created;
+    std::optional<QString> failure;
+    try {
+        if (old) {
+            LoggerService::i(QStringLiteral("[PlayerPage] Disposing old player..."));
+            QCoro::Task<> disposing = old->dispose();
+            co_await disposing;
+            old.reset();
+        }
+        if (!self)
+            co_return;
+        resetWindowTitle();
+        // The subtitle translation state of the previous stream is cleared here once it exists.
+
+        const std::optional<M3UChannel> entry = channel.getRouteByIndex(route);
+        if (!entry)
+            throw AppError(QStringLiteral("Invalid route index: ") + QString::number(route));
+        LoggerService::i(QStringLiteral("[PlayerPage] Creating player for channel: ") + channel.name +
+                         QStringLiteral(", route: ") + QString::number(route));
+        LoggerService::i(QStringLiteral("[PlayerPage] Stream type: ") + entry->streamType);
+        LoggerService::i(QStringLiteral("[PlayerPage] License type: ") +
+                         entry->licenseType.value_or(QStringLiteral("null")));
+
+        created = PlayerFactory::createPlayer(*entry, source);
+        QCoro::Task<> initializing = created->initialize();
+        co_await initializing;
+    } catch (const AppError& error) {
+        failure = error.message();
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+
+    if (failure) {
+        LoggerService::e(QStringLiteral("[PlayerPage] Error initializing player: ") + *failure);
+        if (created) {
+            QCoro::Task<> disposing = created->dispose();
+            co_await disposing;
+            created.reset();
+        }
+        if (!self)
+            co_return;
+        m_initializing = false;
+        Q_EMIT stateChanged();
+        if (m_shown)
+            Q_EMIT playbackError(*failure);
+        co_return;
+    }
+
+    if (!self || !m_shown) {
+        // The page was left during the start: the new engine must not play.
+        if (self)
+            m_initializing = false;
+        QCoro::Task<> disposing = created->dispose();
+        co_await disposing;
+        co_return;
+    }
+    m_controller = std::move(created);
+    watchForFailure(m_controller.get());
+    m_currentChannel = channelIndex;
+    m_currentRoute = route;
+    m_initializing = false;
+    Q_EMIT stateChanged();
+    LoggerService::i(QStringLiteral("[PlayerPage] Player initialized successfully"));
+    setWindowTitle(channel.name);
+}
+
+// The engine retries on its own; once it gives up the stream has stopped for
+// good, and the user is told as for a failed start instead of watching a
+// black picture.
+void PlayerPageController::watchForFailure(PlayerController* controller) {
+    connect(controller, &PlayerController::playbackFailed, this, [this, controller](const QString& message) {
+        if (m_shown && controller == m_controller.get())
+            Q_EMIT playbackError(message);
+    });
+}
+
+void PlayerPageController::setWindowTitle(const QString& channelName) {
+    if (!m_windowManager || !m_windowManager->window()) {
+        LoggerService::d(QStringLiteral("[PlayerPage] Error updating window title: no window"));
+        return;
+    }
+    const QString title =
+        QStringLiteral("[") + channelName + QStringLiteral("] - ") + WindowManager::kDefaultTitle;
+    m_windowManager->setTitle(title);
+    LoggerService::d(QStringLiteral("[PlayerPage] Window title updated: ") + title);
+}
+
+void PlayerPageController::resetWindowTitle() {
+    if (!m_windowManager || !m_windowManager->window()) {
+        LoggerService::d(QStringLiteral("[PlayerPage] Error resetting window title: no window"));
+        return;
+    }
+    m_windowManager->setTitle(WindowManager::kDefaultTitle);
+    LoggerService::d(QStringLiteral("[PlayerPage] Window title reset to default"));
+}
+
+void PlayerPageController::leave() {
+    if (m_leaving)
+        return;
+    m_leaving = true;
+    runLeave();
+}
+
+QCoro::Task<> PlayerPageController::runLeave() {
+    QPointer<PlayerPageController> self(this);
+    m_shown = false;
+    if (m_guideTaken && guideHooks().cancel)
+        guideHooks().cancel();
+
+    if (m_windowManager && m_windowManager->window()) {
+        if (m_windowManager->isFullScreen()) {
+            LoggerService::i(QStringLiteral("[PlayerPage] Exiting fullscreen before leaving page"));
+            m_windowManager->setFullScreen(false);
+        }
+        if (m_windowManager->isAlwaysOnTop()) {
+            LoggerService::i(QStringLiteral("[PlayerPage] Canceling always on top before leaving page"));
+            m_windowManager->setAlwaysOnTop(false);
+        }
+    } else {
+        LoggerService::e(QStringLiteral("[PlayerPage] Error checking/exiting fullscreen: no window"));
+    }
+
+    if (m_controller) {
+        LoggerService::i(QStringLiteral("[PlayerPage] Disposing player..."));
+        std::unique_ptr<PlayerController> controller = std::move(m_controller);
+        Q_EMIT stateChanged();
+        QCoro::Task<> disposing = controller->dispose();
+        co_await disposing;
+        controller.reset();
+        if (!self)
+            co_return;
+    }
+    resetWindowTitle();
+    Q_EMIT left();
+}

@@ -1,0 +1,338 @@
+#include "app_startup.h"
+#include "playlist/blocking_wait.h"
+#include "playlist/m3u_source_service.h"
+#include "shell/settings_service.h"
+#include "support/media_fixtures.h"
+#include "support/media_http_server.h"
+#include "support/quick_window_driver.h"
+#include "support/test_environment.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The player page in the real window, playing generated streams from a
+// loopback server with the real libmpv.
+class TestPlayerPage : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<AppStartup> m_app;
+    QQuickWindow* m_window = nullptr;
+    QuickWindowDriver m_driver;
+    QTemporaryDir m_media;
+    std::unique_ptr<MediaHttpServer> m_server;
+    // Serves one channel only, so it can be stopped in the middle of playback.
+    std::unique_ptr<MediaHttpServer> m_fragileServer;
+
+    QQuickItem* item(const QString& name) const { return m_driver.item(name); }
+    QObject* popup(const QString& name) const { return m_driver.popup(name); }
+    QObject* page() const { return item("playerPage")->findChild<QObject*>("playerPageController"); }
+    QObject* browser() const { return popup("channelBrowser"); }
+    QObject* errorDialog() const { return popup("playbackErrorDialog"); }
+
+    QByteArray log() const {
+        QFile f(m_env->appDirectory() + QStringLiteral("/logs/quorvel_player.log"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    bool isShown(const QString& name) const {
+        QQuickItem* i = item(name);
+        return i && i->isVisible() && i->opacity() > 0;
+    }
+
+    bool loadingShown() const { return isShown("playerLoadingOverlay"); }
+
+    // The bars hide 2 s after the pointer rests; a move brings them back.
+    void clickOnBar(const QString& button) {
+        QQuickItem* view = item("videoPlayerWithControls");
+        m_wiggle = !m_wiggle;
+        QTest::mouseMove(
+            m_window,
+            view->mapToScene(QPointF(view->width() / 2 + (m_wiggle ? 7 : -7), view->height() / 2)).toPoint());
+        QTRY_VERIFY(isShown("topBar"));
+        QVERIFY(m_driver.click(item(button)));
+    }
+    bool m_wiggle = false;
+
+    // Plays a channel by clicking its row in the browser, opening it first when needed.
+    void pickChannel(const QString& name) {
+        if (!browser()->property("opened").toBool()) {
+            clickOnBar("browserButton");
+            QTRY_VERIFY(browser()->property("opened").toBool());
+        }
+        QQuickItem* row = nullptr;
+        QTRY_VERIFY(row = rowNamed(name));
+        QVERIFY(m_driver.click(row));
+        QTRY_VERIFY(!browser()->property("visible").toBool());
+    }
+
+    QQuickItem* rowNamed(const QString& name) const {
+        for (QQuickItem* row : m_driver.visibleItems("channelRow"))
+            if (row->property("name").toString() == name)
+                return row;
+        return nullptr;
+    }
+
+    void waitForPlaying(const QString& channel) {
+        QTRY_COMPARE_WITH_TIMEOUT(page()->property("channelName").toString(), channel, 20000);
+        QTRY_VERIFY(page()->property("controller").value<QObject*>());
+        QTRY_VERIFY_WITH_TIMEOUT(!loadingShown(), 20000);
+        QTRY_COMPARE(m_window->title(), "[" + channel + "] - Quorvel Player");
+    }
+
+    void chooseFromMenu(const QString& button, const QString& entry) {
+        clickOnBar(button);
+        QQuickItem* target = nullptr;
+        QTRY_VERIFY(target = [&]() -> QQuickItem* {
+            for (QQuickItem* e : m_driver.visibleItems("choiceEntry"))
+                if (e->property("text").toString() == entry)
+                    return e;
+            return nullptr;
+        }());
+        QVERIFY(m_driver.click(target));
+    }
+
+    void acceptErrorDialog(const QString& expectedPrefix) {
+        QTRY_VERIFY_WITH_TIMEOUT(errorDialog()->property("opened").toBool(), 30000);
+        const QString text = item("playbackErrorText")->property("text").toString();
+        QVERIFY2(text.startsWith("Cannot play this channel: " + expectedPrefix), qPrintable(text));
+        QVERIFY(m_driver.click(item("playbackErrorOk")));
+        QTRY_VERIFY(!errorDialog()->property("visible").toBool());
+    }
+
+    void press(Qt::Key key) {
+        item("videoPlayerWithControls")->forceActiveFocus();
+        QTest::keyClick(m_window, key);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        m_env = std::make_unique<TestEnvironment>();
+        QVERIFY(m_media.isValid());
+        const QString error = MediaFixtures::makeHls(m_media.filePath("long"), 40);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        m_server = std::make_unique<MediaHttpServer>(m_media.path());
+        m_server->addLivePlaylist("alpha.m3u8", "long/index.m3u8", 3);
+        m_server->addLivePlaylist("bravo.m3u8", "long/index.m3u8", 3);
+        QVERIFY(m_server->start());
+        m_fragileServer = std::make_unique<MediaHttpServer>(m_media.path());
+        m_fragileServer->addLivePlaylist("echo.m3u8", "long/index.m3u8", 3);
+        QVERIFY(m_fragileServer->start());
+
+        const QString playlist =
+            "#EXTM3U\n"
+            "#EXTINF:-1 group-title=\"News\",Alpha\n" +
+            m_server->url("alpha.m3u8").toString() + "\n" + "#EXTINF:-1 group-title=\"News\",Alpha\n" +
+            m_server->url("long/index.m3u8").toString() + "\n" + "#EXTINF:-1 group-title=\"News\",Bravo\n" +
+            m_server->url("bravo.m3u8").toString() + "\n" + "#EXTINF:-1 group-title=\"Films\",Charlie\n" +
+            m_server->url("missing.m3u8").toString() + "\n" + "#EXTINF:-1 group-title=\"Films\",Echo\n" +
+            m_fragileServer->url("echo.m3u8").toString() + "\n" +
+            "#KODIPROP:inputstream.adaptive.manifest_type=mpd\n"
+            "#EXTINF:-1 group-title=\"Films\",Delta\n" +
+            m_server->url("delta.mpd").toString() + "\n";
+        m_app = std::make_unique<AppStartup>();
+        QVERIFY(m_app->start());
+        m_window = m_app->window();
+        m_driver.setWindow(m_window);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        blockingWait(M3USourceService::createSource("Loopback TV", M3USourceType::textContent, playlist,
+                                                    QStringLiteral("PageTester/1"), std::nullopt,
+                                                    std::nullopt));
+
+        QMetaObject::invokeMethod(m_window->findChild<QObject*>("homeController"), "reload");
+        QTRY_VERIFY(!m_driver.visibleItems("sourceName").isEmpty());
+        QVERIFY(m_driver.click(m_driver.visibleItems("sourceName").value(0)));
+        QTRY_VERIFY_WITH_TIMEOUT(item("playerPage"), 20000);
+    }
+
+    void cleanupTestCase() {
+        m_app.reset();
+        m_server.reset();
+        m_fragileServer.reset();
+        m_env.reset();
+    }
+
+    // The browser opens by itself; nothing plays and no bottom bar shows yet.
+    void opensWithTheBrowser() {
+        QTRY_VERIFY(browser() && browser()->property("opened").toBool());
+        QCOMPARE(m_window->title(), QStringLiteral("Quorvel Player"));
+        QVERIFY(isShown("topBar"));
+        QVERIFY(!isShown("bottomBar"));
+        QVERIFY(!loadingShown());
+        // Before any channel: Page Down does nothing.
+        // A click beside the drawer closes it without playing anything.
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, QPoint(m_window->width() - 100, 360));
+        QTRY_VERIFY(!browser()->property("visible").toBool());
+        const int starts = log().count("[PlayerPage] Creating player");
+        press(Qt::Key_PageDown);
+        QTest::qWait(200);
+        QCOMPARE(log().count("[PlayerPage] Creating player"), starts);
+    }
+
+    void playsThePickedChannelWithItsHeaders() {
+        QSignalSpy cover(item("playerLoadingOverlay"), SIGNAL(visibleChanged()));
+        pickChannel("Alpha");
+        waitForPlaying("Alpha");
+        QVERIFY(cover.count() >= 2); // shown while starting, gone with the first frame
+        QCOMPARE(item("playerTitle")->property("text").toString(), QStringLiteral("Loopback TV"));
+        QCOMPARE(item("playerSubtitle")->property("text").toString(), QStringLiteral("Alpha"));
+        QCOMPARE(item("routeLabel")->property("text").toString(), QStringLiteral("Route1"));
+        QVERIFY(isShown("engineButton"));
+        QVERIFY(isShown("bottomBar"));
+        bool sawAgent = false;
+        for (const MediaHttpServer::Request& r : m_server->requests())
+            sawAgent |= r.path.startsWith("/alpha.m3u8") && r.header("User-Agent") == "PageTester/1";
+        QVERIFY(sawAgent);
+    }
+
+    // Choosing the playing route does nothing; another route restarts the channel on it.
+    void routeMenuRestartsOnlyForAnotherRoute() {
+        const int starts = log().count("[PlayerPage] Creating player");
+        chooseFromMenu("routeButton", "Route1");
+        QTest::qWait(300);
+        QCOMPARE(log().count("[PlayerPage] Creating player"), starts);
+
+        const qsizetype vodBefore = m_server->requestCount("/long/index.m3u8");
+        chooseFromMenu("routeButton", "Route2");
+        QTRY_COMPARE(item("routeLabel")->property("text").toString(), QStringLiteral("Route2"));
+        waitForPlaying("Alpha");
+        QVERIFY(m_server->requestCount("/long/index.m3u8") > vodBefore);
+        QVERIFY(log().contains("[PlayerPage] Creating player for channel: Alpha, route: 2"));
+    }
+
+    // Page Down disposes the old engine before the next one starts, and
+    // both directions wrap around the list.
+    void pageKeysSwitchAndWrap() {
+        QByteArray before = log();
+        press(Qt::Key_PageDown);
+        waitForPlaying("Bravo");
+        QByteArray added = log().mid(before.size());
+        const qsizetype switching = added.indexOf("[PlayerPage] Switching to next channel: Bravo");
+        const qsizetype disposed = added.indexOf("[MediaKit] Disposed");
+        const qsizetype creating = added.indexOf("[PlayerPage] Creating player for channel: Bravo, route: 1");
+        QVERIFY(switching >= 0 && disposed > switching && creating > disposed);
+
+        press(Qt::Key_PageUp);
+        waitForPlaying("Alpha");
+        QCOMPARE(page()->property("currentRoute").toInt(), 1);
+
+        // Up from the first channel: the last one, a DASH route this build cannot play.
+        before = log();
+        press(Qt::Key_PageUp);
+        acceptErrorDialog("DASH playback is not available in this build");
+        added = log().mid(before.size());
+        QVERIFY(added.contains("[PlayerPage] Switching to previous channel: Delta"));
+        QCOMPARE(added.count("[PlayerPage] Error initializing player: "), 1);
+        // A black video area with its top bar; the previous channel is still the current one.
+        QVERIFY(!page()->property("controller").value<QObject*>());
+        QVERIFY(!loadingShown());
+        QVERIFY(!isShown("bottomBar"));
+        QVERIFY(isShown("topBar") || (QTest::mouseMove(m_window, QPoint(300, 300)), true));
+        QTRY_VERIFY(isShown("topBar"));
+        QCOMPARE(page()->property("channelName").toString(), QStringLiteral("Alpha"));
+        QCOMPARE(m_window->title(), QStringLiteral("Quorvel Player"));
+    }
+
+    void failingStreamEndsInTheDialog() {
+        pickChannel("Charlie");
+        acceptErrorDialog("Playback failed after 3 attempts");
+        QVERIFY(log().contains("[MediaKit] Reconnecting... (Attempt 3/3)"));
+        QCOMPARE(m_server->requestCount("/missing.m3u8") >= 4, true);
+    }
+
+    void serverGoneMidStreamEndsInTheDialog() {
+        pickChannel("Echo");
+        waitForPlaying("Echo");
+        QTest::qWait(500);
+        m_fragileServer->stop();
+        acceptErrorDialog("Playback failed after 3 attempts");
+        QVERIFY(log().contains("[MediaKit] Reconnecting... (Attempt 1/3)"));
+    }
+
+    // The engine menu stores the choice and restarts the route with it.
+    void engineMenuRestartsWithTheStoredEngine() {
+        pickChannel("Bravo");
+        waitForPlaying("Bravo");
+        chooseFromMenu("engineButton", "VLC");
+        acceptErrorDialog("VLC playback is not available in this build");
+        QCOMPARE(SettingsService::getPlayerEngine(), PlayerEngine::vlc);
+        QCOMPARE(page()->property("channelName").toString(), QStringLiteral("Bravo"));
+
+        QTRY_VERIFY(isShown("engineButton"));
+        chooseFromMenu("engineButton", "MPV");
+        waitForPlaying("Bravo");
+        QCOMPARE(SettingsService::getPlayerEngine(), PlayerEngine::mediaKit);
+    }
+
+    void barsHideAfterRestUnlessThePointerIsOnThem() {
+        QQuickItem* view = item("videoPlayerWithControls");
+        QTest::mouseMove(m_window,
+                         view->mapToScene(QPointF(view->width() / 2, view->height() / 2)).toPoint());
+        QTRY_VERIFY(isShown("topBar"));
+        QTRY_VERIFY_WITH_TIMEOUT(!isShown("topBar") && !isShown("bottomBar"), 5000);
+
+        QTest::mouseMove(m_window,
+                         view->mapToScene(QPointF(view->width() / 2 + 20, view->height() / 2)).toPoint());
+        QTRY_VERIFY(isShown("topBar") && isShown("bottomBar"));
+        m_driver.moveMouseTo(item("playerTitle"));
+        QTest::qWait(3000);
+        QVERIFY(isShown("topBar"));
+    }
+
+    // Full screen unpins a pinned window and pins it again on the way out,
+    // here by Escape.
+    void fullScreenAndPin() {
+        clickOnBar("pinButton");
+        QTRY_VERIFY(m_window->flags().testFlag(Qt::WindowStaysOnTopHint));
+        clickOnBar("fullScreenButton");
+        QTRY_VERIFY(m_window->windowStates().testFlag(Qt::WindowFullScreen));
+        QVERIFY(!m_window->flags().testFlag(Qt::WindowStaysOnTopHint));
+        QTRY_VERIFY(!isShown("pinButton"));
+
+        press(Qt::Key_Escape);
+        QTRY_VERIFY(!m_window->windowStates().testFlag(Qt::WindowFullScreen));
+        QTRY_VERIFY(m_window->flags().testFlag(Qt::WindowStaysOnTopHint));
+        QTRY_VERIFY(isShown("pinButton"));
+        // Escape outside full screen changes nothing.
+        press(Qt::Key_Escape);
+        QTest::qWait(200);
+        QVERIFY(!m_window->windowStates().testFlag(Qt::WindowFullScreen));
+
+        // Leaving from full screen restores the window for the home page.
+        clickOnBar("fullScreenButton");
+        QTRY_VERIFY(m_window->windowStates().testFlag(Qt::WindowFullScreen));
+    }
+
+    // Closing while the next channel starts: the page goes, the window is
+    // restored and no engine keeps fetching the stream.
+    void leavingDuringAStartLeavesNothingPlaying() {
+        press(Qt::Key_PageDown);
+        QTRY_VERIFY(page()->property("initializing").toBool());
+        clickOnBar("closeButton");
+        QTRY_COMPARE(item("pageStack")->property("depth").toInt(), 1);
+        QTRY_VERIFY(!item("playerPage"));
+        QCOMPARE(m_window->title(), QStringLiteral("Quorvel Player"));
+        QVERIFY(!m_window->windowStates().testFlag(Qt::WindowFullScreen));
+        QVERIFY(!m_window->flags().testFlag(Qt::WindowStaysOnTopHint));
+
+        QTest::qWait(1500);
+        const qsizetype settled = m_server->requests().size();
+        QTest::qWait(2500);
+        QCOMPARE(m_server->requests().size(), settled);
+        const QByteArray text = log();
+        QCOMPARE(text.count("[MediaKit] Disposing..."), text.count("[MediaKit] Initializing..."));
+    }
+};
+
+int main(int argc, char* argv[]) {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    TestPlayerPage test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_player_page.moc"
