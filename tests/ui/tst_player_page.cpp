@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,9 +88,16 @@ class TestPlayerPage : public QObject {
 
     void chooseFromMenu(const QString& button, const QString& entry) {
         clickOnBar(button);
+        // Entries are found once the menu has laid them out one below the other.
         QQuickItem* target = nullptr;
         QTRY_VERIFY(target = [&]() -> QQuickItem* {
-            for (QQuickItem* e : m_driver.visibleItems("choiceEntry"))
+            const QList<QQuickItem*> entries = m_driver.visibleItems("choiceEntry");
+            QSet<qreal> rows;
+            for (QQuickItem* e : entries)
+                rows.insert(e->y());
+            if (entries.size() < 2 || rows.size() != entries.size())
+                return nullptr;
+            for (QQuickItem* e : entries)
                 if (e->property("text").toString() == entry)
                     return e;
             return nullptr;
@@ -184,6 +192,18 @@ private Q_SLOTS:
         QCOMPARE(item("routeLabel")->property("text").toString(), QStringLiteral("Route1"));
         QVERIFY(isShown("engineButton"));
         QVERIFY(isShown("bottomBar"));
+        // Every icon of the bars is bundled.
+        QList<QQuickItem*> pending{item("topBar"), item("bottomBar")};
+        int icons = 0;
+        while (!pending.isEmpty()) {
+            QQuickItem* i = pending.takeLast();
+            pending += i->childItems();
+            if (i->inherits("QQuickImage") && i->isVisible()) {
+                ++icons;
+                QVERIFY2(i->property("status").toInt() != 3, qPrintable(i->property("source").toString()));
+            }
+        }
+        QVERIFY(icons >= 5);
         bool sawAgent = false;
         for (const MediaHttpServer::Request& r : m_server->requests())
             sawAgent |= r.path.startsWith("/alpha.m3u8") && r.header("User-Agent") == "PageTester/1";
@@ -311,9 +331,14 @@ private Q_SLOTS:
     // Closing while the next channel starts: the page goes, the window is
     // restored and no engine keeps fetching the stream.
     void leavingDuringAStartLeavesNothingPlaying() {
+        QQuickItem* view = item("videoPlayerWithControls");
+        QTest::mouseMove(m_window,
+                         view->mapToScene(QPointF(view->width() / 3, view->height() / 2)).toPoint());
+        QTRY_VERIFY(isShown("topBar"));
+        const QPoint close = QuickWindowDriver::centreOf(item("closeButton"));
         press(Qt::Key_PageDown);
-        QTRY_VERIFY(page()->property("initializing").toBool());
-        clickOnBar("closeButton");
+        QVERIFY2(page()->property("initializing").toBool(), log().right(1500).constData());
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, close);
         QTRY_COMPARE(item("pageStack")->property("depth").toInt(), 1);
         QTRY_VERIFY(!item("playerPage"));
         QCOMPARE(m_window->title(), QStringLiteral("Quorvel Player"));

@@ -41,10 +41,10 @@ QImage IconImageProvider::requestImage(const QString& id, QSize* size, const QSi
         *size = out;
 
     QByteArray svg = iconSource(name);
+    if (svg.isEmpty())
+        return {}; // an icon that is not bundled fails loudly instead of drawing nothing
     QImage image(out, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    if (svg.isEmpty())
-        return image;
     svg.replace("currentColor", color.name(QColor::HexRgb).toLatin1());
     QSvgRenderer renderer(svg);
     QPainter painter(&image);

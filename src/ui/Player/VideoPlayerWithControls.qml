@@ -335,7 +335,7 @@ FocusScope {
             PlayerBarButton {
                 objectName: "pinButton"
                 visible: !view.fullScreen
-                iconName: view.pinned ? "pin" : "pin-off"
+                iconName: "pin"
                 iconColor: view.pinned ? Theme.success : "white"
                 toolTip: view.pinned ? qsTr("Unpin Window") : qsTr("Pin Window")
                 onClicked: view._togglePin()
