@@ -45,6 +45,10 @@
 <context>
     <name>CreateSourceDialog</name>
     <message>
+        <source>M3U playlists (*.m3u *.m3u8 *.txt)</source>
+        <translation>M3U 播放清單 (*.m3u *.m3u8 *.txt)</translation>
+    </message>
+    <message>
         <source>Source Name</source>
         <translation>來源名稱</translation>
     </message>
