@@ -9,6 +9,7 @@
 #include "mpv/media_kit_player_controller.h"
 #include "mpv/mpv_core.h"
 #include "mpv/mpv_library.h"
+#include "mpv_command_line.h"
 #include "playback/player_factory.h"
 #include "playback_engines.h"
 #include "playlist/blocking_wait.h"
@@ -18,14 +19,11 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
@@ -45,7 +43,7 @@ struct Setup {
     std::unique_ptr<MediaHttpServer> server;
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> window;
-    QString script;
+    MpvCommandLine mpvCli;
 };
 
 Setup* g_setup = nullptr;
@@ -102,37 +100,19 @@ void BM_ClickToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_ClickToFirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_MpvCommandLine(benchmark::State& state) {
-    const QString mpv = QStandardPaths::findExecutable(QStringLiteral("mpv"));
-    if (mpv.isEmpty()) {
-        state.SkipWithError("the mpv command-line player is not installed");
+    if (!g_setup->mpvCli.error().isEmpty()) {
+        state.SkipWithError(g_setup->mpvCli.error().toStdString().c_str());
         return;
     }
     double inside = 0; // from mpv's own start, in milliseconds
     for (auto _ : state) {
-        QProcess process;
-        QElapsedTimer clock;
-        clock.start();
-        process.setStandardErrorFile(QProcess::nullDevice());
-        process.start(mpv, {QStringLiteral("--no-config"), QStringLiteral("--no-terminal"),
-                            QStringLiteral("--ytdl=no"), QStringLiteral("--load-scripts=no"),
-                            QStringLiteral("--ao=null"), QStringLiteral("--geometry=480x270"),
-                            QStringLiteral("--script=") + g_setup->script, route().url});
-        bool first = false;
-        QObject::connect(&process, &QProcess::readyReadStandardOutput, [&] {
-            const QByteArray out = process.readAllStandardOutput();
-            if (const qsizetype at = out.indexOf("FIRST_FRAME "); !first && at >= 0) {
-                first = true;
-                inside += out.mid(at + 12).trimmed().toDouble();
-            }
-        });
-        if (!waitUntil([&] { return first || process.state() == QProcess::NotRunning; }) || !first) {
+        const MpvCommandLine::Run run = g_setup->mpvCli.open(route().url, QSize(480, 270), kGiveUpMs);
+        if (!run.ok) {
             state.SkipWithError("mpv showed no first frame");
-            process.kill();
-            process.waitForFinished();
             break;
         }
-        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-        waitUntil([&] { return process.state() == QProcess::NotRunning; });
+        state.SetIterationTime(run.totalMs / 1e3);
+        inside += run.insideMs;
     }
     state.counters["inside_mpv_ms"] = benchmark::Counter(inside, benchmark::Counter::kAvgIterations);
 }
@@ -155,19 +135,6 @@ int main(int argc, char** argv) {
         std::cerr << error.toStdString() << '\n';
         return 1;
     }
-    setup.script = setup.media.filePath(QStringLiteral("first_frame.lua"));
-    QFile script(setup.script);
-    if (!script.open(QIODevice::WriteOnly))
-        return 1;
-    // mpv's clock when the script loads is close to its own start.
-    script.write("local start = mp.get_time()\n"
-                 "mp.observe_property('time-pos', 'number', function(_, v)\n"
-                 "  if v and v > 0 then\n"
-                 "    io.stdout:write(string.format('FIRST_FRAME %.1f\\n', (mp.get_time() - start) * 1000))\n"
-                 "    io.stdout:flush(); mp.command('quit')\n"
-                 "  end\n"
-                 "end)\n");
-    script.close();
     setup.server = std::make_unique<MediaHttpServer>(setup.media.path());
     if (!setup.server->start())
         return 1;
