@@ -336,8 +336,9 @@ private Q_SLOTS:
                          view->mapToScene(QPointF(view->width() / 3, view->height() / 2)).toPoint());
         QTRY_VERIFY(isShown("topBar"));
         const QPoint close = QuickWindowDriver::centreOf(item("closeButton"));
+        const qsizetype logged = log().size();
+        // No events are processed between the two, so the start is still running.
         press(Qt::Key_PageDown);
-        QVERIFY2(page()->property("initializing").toBool(), log().right(1500).constData());
         QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, close);
         QTRY_COMPARE(item("pageStack")->property("depth").toInt(), 1);
         QTRY_VERIFY(!item("playerPage"));
@@ -351,6 +352,10 @@ private Q_SLOTS:
         QCOMPARE(m_server->requests().size(), settled);
         const QByteArray text = log();
         QCOMPARE(text.count("[MediaKit] Disposing..."), text.count("[MediaKit] Initializing..."));
+        const QByteArray added = text.mid(logged);
+        QVERIFY(added.contains("[PlayerPage] Switching to next channel: "));
+        QVERIFY(added.contains("[MediaKit] Initializing..."));
+        QVERIFY(!added.contains("[PlayerPage] Player initialized successfully"));
     }
 };
 

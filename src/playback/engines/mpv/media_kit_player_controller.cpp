@@ -218,6 +218,11 @@ void MediaKitPlayerController::releaseCore() {
         return;
     const MpvApi& api = MpvLibrary::api();
     api.mpv_set_wakeup_callback(m_core->handle(), nullptr, nullptr);
+    // Video goes first: mpv's video output waits for the next drawn frame
+    // when it shuts down, and the view frees its render context on the
+    // render thread while the interface thread waits for it.
+    const char* noVideo = "no";
+    api.mpv_set_property_async(m_core->handle(), 0, "vid", MPV_FORMAT_STRING, &noVideo);
     const char* stop[] = {"stop", nullptr};
     api.mpv_command_async(m_core->handle(), 0, stop);
     disconnect(m_core.get(), nullptr, this, nullptr);
