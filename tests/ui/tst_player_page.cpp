@@ -1,4 +1,5 @@
 #include "app_startup.h"
+#include "player_page_controller.h"
 #include "playlist/blocking_wait.h"
 #include "playlist/m3u_source_service.h"
 #include "shell/settings_service.h"
@@ -331,15 +332,19 @@ private Q_SLOTS:
     // Closing while the next channel starts: the page goes, the window is
     // restored and no engine keeps fetching the stream.
     void leavingDuringAStartLeavesNothingPlaying() {
-        QQuickItem* view = item("videoPlayerWithControls");
-        QTest::mouseMove(m_window,
-                         view->mapToScene(QPointF(view->width() / 3, view->height() / 2)).toPoint());
-        QTRY_VERIFY(isShown("topBar"));
-        const QPoint close = QuickWindowDriver::centreOf(item("closeButton"));
+        auto* controller = qobject_cast<PlayerPageController*>(page());
+        QVERIFY(controller);
+        // The close button is pressed as soon as the start has begun: the
+        // press is queued, so it lands while the start waits for the engine.
+        bool pressed = false;
+        connect(controller, &PlayerPageController::stateChanged, this, [&] {
+            if (controller->initializing() && !pressed) {
+                pressed = true;
+                QMetaObject::invokeMethod(item("closeButton"), "clicked", Qt::QueuedConnection);
+            }
+        });
         const qsizetype logged = log().size();
-        // No events are processed between the two, so the start is still running.
         press(Qt::Key_PageDown);
-        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, close);
         QTRY_COMPARE(item("pageStack")->property("depth").toInt(), 1);
         QTRY_VERIFY(!item("playerPage"));
         QCOMPARE(m_window->title(), QStringLiteral("Quorvel Player"));
@@ -354,7 +359,6 @@ private Q_SLOTS:
         QCOMPARE(text.count("[MediaKit] Disposing..."), text.count("[MediaKit] Initializing..."));
         const QByteArray added = text.mid(logged);
         QVERIFY(added.contains("[PlayerPage] Switching to next channel: "));
-        QVERIFY(added.contains("[MediaKit] Initializing..."));
         QVERIFY(!added.contains("[PlayerPage] Player initialized successfully"));
     }
 };

@@ -152,8 +152,11 @@ QCoro::Task<> PlayerPageController::_initializePlayer(int channelIndex, int rout
             co_await disposing;
             old.reset();
         }
-        if (!self)
-            co_return;
+        if (!self || !m_shown) {
+            if (self)
+                m_initializing = false;
+            co_return; // left while the old engine went: start none
+        }
         resetWindowTitle();
         // The subtitle translation state of the previous stream is cleared here once it exists.
 
