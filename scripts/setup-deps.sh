@@ -24,7 +24,7 @@ packages=(
   # engines and native libraries
   libmpv-dev libvlc-dev vlc-plugin-base libexpat1-dev zlib1g-dev libssl-dev
   # test and run environment
-  ffmpeg xvfb xauth libgl1-mesa-dri libegl-mesa0 libglx-mesa0 mesa-utils
+  ffmpeg xvfb xauth dbus-daemon libgl1-mesa-dri libegl-mesa0 libglx-mesa0 mesa-utils
   fonts-noto-cjk libbenchmark-dev
   # reference tools the benchmarks compare against
   mpv libxml2-utils

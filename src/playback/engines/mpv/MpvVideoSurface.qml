@@ -15,6 +15,10 @@ Item {
         color: "black"
     }
 
+    DisplayKeepAwake {
+        active: surface.controller !== null && surface.controller.isPlaying
+    }
+
     MpvVideoItem {
         objectName: "mpvVideoItem"
         anchors.fill: parent
