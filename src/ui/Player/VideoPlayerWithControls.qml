@@ -191,10 +191,8 @@ FocusScope {
         opacity: view.controlsVisible ? 1 : 0
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 150 } }
-        HoverHandler {
-            id: topBarHover
-            onHoveredChanged: hovered ? hideTimer.stop() : view._restartHideTimer()
-        }
+        // Hovering a bar keeps the bars (keepControls).
+        HoverHandler { id: topBarHover }
 
         RowLayout {
             id: topRow
@@ -321,10 +319,8 @@ FocusScope {
         opacity: view.controlsVisible && view.controller !== null ? 1 : 0
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 150 } }
-        HoverHandler {
-            id: bottomBarHover
-            onHoveredChanged: hovered ? hideTimer.stop() : view._restartHideTimer()
-        }
+        // Hovering a bar keeps the bars (keepControls).
+        HoverHandler { id: bottomBarHover }
 
         RowLayout {
             id: bottomRow

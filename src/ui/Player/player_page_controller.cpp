@@ -45,22 +45,25 @@ QObject* PlayerPageController::controllerObject() const {
     return m_controller.get();
 }
 
-QString PlayerPageController::channelName() const {
+const ChannelWithRoutes* PlayerPageController::currentChannel() const {
     if (!m_session || m_currentChannel < 0 || m_currentChannel >= m_session->channels().size())
-        return {};
-    return m_session->channels()[m_currentChannel].name;
+        return nullptr;
+    return &m_session->channels()[m_currentChannel];
+}
+
+QString PlayerPageController::channelName() const {
+    const ChannelWithRoutes* channel = currentChannel();
+    return channel ? channel->name : QString();
 }
 
 int PlayerPageController::routeTotal() const {
-    if (!m_session || m_currentChannel < 0 || m_currentChannel >= m_session->channels().size())
-        return 0;
-    return int(m_session->channels()[m_currentChannel].routes.size());
+    const ChannelWithRoutes* channel = currentChannel();
+    return channel ? int(channel->routes.size()) : 0;
 }
 
 std::optional<M3UChannel> PlayerPageController::routeChannel() const {
-    if (!m_session || m_currentChannel < 0 || m_currentChannel >= m_session->channels().size())
-        return std::nullopt;
-    return m_session->channels()[m_currentChannel].getRouteByIndex(m_currentRoute);
+    const ChannelWithRoutes* channel = currentChannel();
+    return channel ? channel->getRouteByIndex(m_currentRoute) : std::nullopt;
 }
 
 QString PlayerPageController::routeStreamType() const {

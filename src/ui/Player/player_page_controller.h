@@ -90,6 +90,8 @@ Q_SIGNALS:
 private:
     QCoro::Task<> _initializePlayer(int channelIndex, int route);
     QCoro::Task<> runLeave();
+    // Null without a current channel.
+    const ChannelWithRoutes* currentChannel() const;
     std::optional<M3UChannel> routeChannel() const;
     void setWindowTitle(const QString& channelName);
     void resetWindowTitle();
