@@ -2,11 +2,8 @@
 // or an initialisation segment followed by media segments, through the MP4 library.
 #include "binary_file.h"
 #include "cli/cli_command.h"
-#include "cli/json_stream_writer.h"
+#include "command_session.h"
 #include "protection/mp4_decryptor.h"
-
-#include <QCoreApplication>
-#include <optional>
 
 namespace {
 
@@ -29,26 +26,9 @@ int decrypt(const QStringList& arguments) {
     const QByteArray input = BinaryFile::read(arguments[0]);
 
     // The library is found beside the executable, which needs the application object.
-    int argc = 1;
-    char name[] = "quorvel-cli";
-    char* argv[] = {name, nullptr};
-    std::optional<QCoreApplication> application;
-    if (!QCoreApplication::instance())
-        application.emplace(argc, argv);
+    CommandSession session;
     const DecryptionMemoryResult result = Mp4Decryptor::decryptMemory(input, keys);
-    if (!result.success)
-        throw AppError(QStringLiteral("decrypt failed: %1 (status %2)")
-                           .arg(result.errorMessage.value_or(QString()))
-                           .arg(result.errorCode));
-    BinaryFile::write(arguments[1], *result.data);
-
-    JsonStreamWriter out(stdout);
-    out.beginObject();
-    out.key(QLatin1StringView("bytes"));
-    out.value(qint64(result.data->size()));
-    out.endObject();
-    out.lineBreak();
-    return out.flush() ? 0 : 1;
+    return BinaryFile::writeResult(QStringLiteral("decrypt"), result, arguments[1], session.result());
 }
 
 } // namespace

@@ -1,16 +1,19 @@
 // quorvel-cli epg-channels FILE: a guide file's channels, read by the guide library.
 #include "cli/cli_command.h"
 #include "cli/json_stream_writer.h"
+#include "command_session.h"
 #include "guide/bridge/epg_bridge.h"
-#include "guide_command_session.h"
+#include "guide/native_epg_service.h"
+#include "playlist/blocking_wait.h"
 
 namespace {
 
 int epgChannels(const QStringList& arguments) {
     if (arguments.size() != 1)
         throw AppError(QStringLiteral("usage: quorvel-cli epg-channels FILE"));
-    GuideCommandSession session;
-    GuideCommandSession::loadGuideLibrary();
+    CommandSession session;
+    // The guide library from beside the executable, as the player loads it.
+    blockingWait(NativeEpgService::initialize());
     const QList<bridge::EpgChannel> channels =
         blockingWait(bridge::EpgBridge::parseEpgChannelsOnly(arguments.first()));
 

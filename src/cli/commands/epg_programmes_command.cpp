@@ -2,17 +2,20 @@
 // channels, read by the guide library; times in seconds since the epoch (UTC).
 #include "cli/cli_command.h"
 #include "cli/json_stream_writer.h"
+#include "command_session.h"
 #include "guide/bridge/epg_bridge.h"
 #include "guide/bridge/wire_reader.h"
-#include "guide_command_session.h"
+#include "guide/native_epg_service.h"
+#include "playlist/blocking_wait.h"
 
 namespace {
 
 int epgProgrammes(const QStringList& arguments) {
     if (arguments.isEmpty())
         throw AppError(QStringLiteral("usage: quorvel-cli epg-programmes FILE ID..."));
-    GuideCommandSession session;
-    GuideCommandSession::loadGuideLibrary();
+    CommandSession session;
+    // The guide library from beside the executable, as the player loads it.
+    blockingWait(NativeEpgService::initialize());
     const QByteArray reply =
         blockingWait(bridge::EpgBridge::parseEpgForChannelsReply(arguments.first(), arguments.mid(1), 7));
 

@@ -2,8 +2,9 @@
 // guide channel each playlist channel gets, as the player matches them.
 #include "cli/cli_command.h"
 #include "cli/json_stream_writer.h"
+#include "command_session.h"
 #include "guide/epg_channel_matcher.h"
-#include "guide_command_session.h"
+#include "playlist/blocking_wait.h"
 #include "shell/json_maps.h"
 
 #include <QCoroFuture>
@@ -63,7 +64,7 @@ int match(const QStringList& arguments) {
     if (custom)
         request.customMapping = JsonMaps::readStringListMap(QString::fromUtf8(readFile(arguments[3])));
 
-    GuideCommandSession session;
+    CommandSession session;
     // On a worker thread, as in the player.
     const EPGMatchResult result =
         blockingWait([](QFuture<EPGMatchResult> matching) -> QCoro::Task<EPGMatchResult> {

@@ -2,11 +2,8 @@
 // segment pair, through the MP4 library.
 #include "binary_file.h"
 #include "cli/cli_command.h"
-#include "cli/json_stream_writer.h"
+#include "command_session.h"
 #include "protection/mp4_splitter.h"
-
-#include <QCoreApplication>
-#include <optional>
 
 namespace {
 
@@ -16,26 +13,9 @@ int split(const QStringList& arguments) {
     const QByteArray input = BinaryFile::read(arguments[0]);
 
     // The library is found beside the executable, which needs the application object.
-    int argc = 1;
-    char name[] = "quorvel-cli";
-    char* argv[] = {name, nullptr};
-    std::optional<QCoreApplication> application;
-    if (!QCoreApplication::instance())
-        application.emplace(argc, argv);
+    CommandSession session;
     const SplitMemoryResult result = Mp4Splitter::splitMemory(input);
-    if (!result.success)
-        throw AppError(QStringLiteral("split failed: %1 (status %2)")
-                           .arg(result.errorMessage.value_or(QString()))
-                           .arg(result.errorCode));
-    BinaryFile::write(arguments[1], *result.data);
-
-    JsonStreamWriter out(stdout);
-    out.beginObject();
-    out.key(QLatin1StringView("bytes"));
-    out.value(qint64(result.data->size()));
-    out.endObject();
-    out.lineBreak();
-    return out.flush() ? 0 : 1;
+    return BinaryFile::writeResult(QStringLiteral("split"), result, arguments[1], session.result());
 }
 
 } // namespace

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "guide/native_epg_service.h"
-#include "playlist/blocking_wait.h"
 #include "shell/app_error.h"
 
 #include <QCoreApplication>
@@ -20,13 +18,14 @@
 #define QUORVEL_FDOPEN fdopen
 #endif
 
-// What a guide command needs around it: an event loop for the guide
-// library's replies, and standard output kept for the JSON result while the
+// What a command that calls the services needs around it: the application
+// object (for event loops and for finding the native libraries beside the
+// executable), and standard output kept for the JSON result while the
 // services' log lines (which take the console when no logger runs) go to
 // standard error instead.
-class GuideCommandSession {
+class CommandSession {
 public:
-    GuideCommandSession() {
+    CommandSession() {
         if (!QCoreApplication::instance())
             m_app = std::make_unique<QCoreApplication>(m_argc, m_argv);
         std::fflush(stdout);
@@ -36,21 +35,18 @@ public:
         QUORVEL_DUP2(fileno(stderr), fileno(stdout));
     }
 
-    ~GuideCommandSession() {
+    ~CommandSession() {
         std::fflush(stdout);
         std::fflush(m_result);
         QUORVEL_DUP2(fileno(m_result), fileno(stdout));
         std::fclose(m_result);
     }
 
-    GuideCommandSession(const GuideCommandSession&) = delete;
-    GuideCommandSession& operator=(const GuideCommandSession&) = delete;
+    CommandSession(const CommandSession&) = delete;
+    CommandSession& operator=(const CommandSession&) = delete;
 
     // Where the result goes.
     std::FILE* result() const { return m_result; }
-
-    // The guide library from beside the executable, as the player loads it.
-    static void loadGuideLibrary() { blockingWait(NativeEpgService::initialize()); }
 
 private:
     int m_argc = 1;
