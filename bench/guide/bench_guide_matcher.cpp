@@ -1,5 +1,6 @@
 // Channel matching as the guide provider runs it: one guide against one
 // playlist, mapping plus statistics.
+#include "bench_support.h"
 #include "channel_names.h"
 #include "guide/epg_channel_index.h"
 #include "guide/epg_channel_matcher.h"
@@ -58,16 +59,9 @@ static void BM_PrepareGuide(benchmark::State& state) {
 BENCHMARK(BM_PrepareGuide)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    // The matcher's per-channel debug lines go to standard output (no logger
-    // in this process): send them to /dev/null and the report to stderr.
-    std::fflush(stdout);
-    if (FILE* sink = std::freopen("/dev/null", "w", stdout); !sink)
+    if (!BenchSupport::dropStandardOutput())
         return 1;
-    benchmark::Initialize(&argc, argv);
     benchmark::ConsoleReporter reporter;
-    reporter.SetOutputStream(&std::cerr);
-    reporter.SetErrorStream(&std::cerr);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    BenchSupport::runWithReportOnStderr(argc, argv, reporter);
     return 0;
 }

@@ -6,6 +6,7 @@
 //
 // Run under a display, e.g.
 //   xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX" bench_first_frame
+#include "bench_support.h"
 #include "mpv/media_kit_player_controller.h"
 #include "mpv/mpv_core.h"
 #include "mpv/mpv_library.h"
@@ -36,6 +37,8 @@ Q_IMPORT_QML_PLUGIN(Quorvel_PlaybackPlugin)
 
 namespace {
 
+using BenchSupport::waitUntil;
+
 constexpr int kGiveUpMs = 30000;
 
 struct Setup {
@@ -47,20 +50,6 @@ struct Setup {
 };
 
 Setup* g_setup = nullptr;
-
-// Runs the event loop until `done` holds or the time runs out.
-bool waitUntil(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > kGiveUpMs)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(1, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 M3UChannel route() {
     M3UChannel c;
@@ -124,9 +113,7 @@ int main(int argc, char** argv) {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    // Log lines go to standard output (no logger in this process); the report goes to stderr.
-    std::fflush(stdout);
-    if (!std::freopen("/dev/null", "w", stdout))
+    if (!BenchSupport::dropStandardOutput())
         return 1;
 
     Setup setup;
@@ -151,11 +138,7 @@ int main(int argc, char** argv) {
     setup.window->resize(480, 270);
     setup.window->show();
 
-    benchmark::Initialize(&argc, argv);
     benchmark::ConsoleReporter reporter;
-    reporter.SetOutputStream(&std::cerr);
-    reporter.SetErrorStream(&std::cerr);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    BenchSupport::runWithReportOnStderr(argc, argv, reporter);
     return 0;
 }

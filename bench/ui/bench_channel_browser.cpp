@@ -7,6 +7,7 @@
 //
 // Run under a display, with QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1:
 //   xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX" bench_channel_browser
+#include "bench_support.h"
 #include "icon_image_provider.h"
 #include "player_session.h"
 #include "shell/theme_provider.h"
@@ -29,6 +30,8 @@ Q_IMPORT_QML_PLUGIN(Quorvel_PlayerPlugin)
 
 namespace {
 
+using BenchSupport::waitUntil;
+
 constexpr int kChannels = 100000;
 constexpr int kGroups = 50;
 
@@ -40,19 +43,6 @@ struct Setup {
 };
 
 Setup* g_setup = nullptr;
-
-bool waitUntil(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 30000)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(1, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 QList<ChannelWithRoutes> makeChannels() {
     // One string per group title, shared by its channels, as the parser makes them.

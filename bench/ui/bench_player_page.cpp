@@ -17,6 +17,7 @@
 // QUORVEL_BENCH_LOG=<file> keeps a copy of the application log (with its
 // microsecond times) there.
 #include "app_startup.h"
+#include "bench_support.h"
 #include "mpv/media_kit_player_controller.h"
 #include "mpv/mpv_core.h"
 #include "mpv/mpv_library.h"
@@ -46,6 +47,8 @@
 
 namespace {
 
+using BenchSupport::waitUntil;
+
 constexpr int kGiveUpMs = 30000;
 // How long a channel plays before the next start.
 constexpr int kSettleMs = 500;
@@ -73,19 +76,6 @@ struct Setup {
 };
 
 Setup* g_setup = nullptr;
-
-bool waitUntil(const std::function<bool()>& done, int giveUpMs = kGiveUpMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > giveUpMs)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(1, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 void settle(int ms) {
     QElapsedTimer clock;
@@ -360,9 +350,7 @@ int main(int argc, char** argv) {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    // The application logs to standard output too; the report goes to stderr.
-    std::fflush(stdout);
-    if (!std::freopen("/dev/null", "w", stdout))
+    if (!BenchSupport::dropStandardOutput())
         return 1;
 
     Setup setup;
@@ -373,12 +361,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    reporter.SetOutputStream(&std::cerr);
-    reporter.SetErrorStream(&std::cerr);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    BenchSupport::runWithReportOnStderr(argc, argv, reporter);
 
     ensureNoPage();
     if (const QByteArray keep = qgetenv("QUORVEL_BENCH_LOG"); !keep.isEmpty()) {
