@@ -1,24 +1,11 @@
+#include "support/cli_process.h"
+
 #include <QFile>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run run(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(QUORVEL_CLI_PATH), arguments);
-    process.waitForFinished(60000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
-}
 
 const QByteArray kPlaylist =
     "#EXTM3U url-tvg=\"http://guide/a.xml\"\n"
@@ -105,7 +92,7 @@ private Q_SLOTS:
         QFETCH(QString, command);
         QFETCH(QByteArray, bytes);
         QFETCH(QByteArray, expected);
-        const Run result = run({command, write(QStringLiteral("list.m3u"), bytes)});
+        const CliRun result = runCli({command, write(QStringLiteral("list.m3u"), bytes)});
         QCOMPARE(result.err, QByteArray());
         QCOMPARE(result.status, 0);
         QCOMPARE(result.out, expected);
@@ -133,7 +120,7 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(int, status);
         QFETCH(QByteArray, message);
-        const Run result = run(arguments);
+        const CliRun result = runCli(arguments);
         QCOMPARE(result.status, status);
         QCOMPARE(result.out, QByteArray());
         const QByteArray firstLine = result.err.left(result.err.indexOf('\n'));

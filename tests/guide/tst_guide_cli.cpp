@@ -1,7 +1,8 @@
+#include "support/cli_process.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <zlib.h>
@@ -18,19 +19,6 @@ const QByteArray kGuide = R"(<?xml version="1.0" encoding="UTF-8"?>
   <programme channel="news.cn" start="20240501110000 +0200" stop="20240501120000 +0200"><title>Noon</title></programme>
 </tv>
 )";
-
-struct Run {
-    int status;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run cli(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(QUORVEL_CLI), arguments);
-    process.waitForFinished(60000);
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
 
 QJsonValue json(const QByteArray& text) {
     QJsonParseError error{};
@@ -71,12 +59,12 @@ private Q_SLOTS:
         QFETCH(bool, gzip);
         const QString path = write(gzip ? "g.xml.gz" : "g.xml", kGuide, gzip);
 
-        const Run channels = cli({"epg-channels", path});
+        const CliRun channels = runCli({"epg-channels", path});
         QCOMPARE(channels.status, 0);
         QCOMPARE(json(channels.out), json(R"([{"id":"news.cn","displayName":"新闻 & 资讯"},
                                               {"id":"sport.cn","displayName":"Sport <HD>"}])"));
 
-        const Run programmes = cli({"epg-programmes", path, "news.cn", "sport.cn", "other"});
+        const CliRun programmes = runCli({"epg-programmes", path, "news.cn", "sport.cn", "other"});
         QCOMPARE(programmes.status, 0);
         QCOMPARE(json(programmes.out),
                  json(R"([{"channelId":"news.cn","title":"Morning","start":1714550400,"stop":1714554000,
@@ -85,7 +73,7 @@ private Q_SLOTS:
                            "description":null},
                           {"channelId":"news.cn","title":"Noon","start":1714554000,"stop":1714557600,
                            "description":null}])"));
-        QCOMPARE(json(cli({"epg-programmes", path}).out), json("[]"));
+        QCOMPARE(json(runCli({"epg-programmes", path}).out), json("[]"));
     }
 
     void match() {
@@ -96,14 +84,14 @@ private Q_SLOTS:
             {"id":"z","displayName":"zwei"},{"id":"t","displayName":"Target"}])");
         const QString custom = write("c.json", R"({"Target":["mine"]})");
 
-        const Run plain = cli({"match", playlist, guide});
+        const CliRun plain = runCli({"match", playlist, guide});
         QCOMPARE(plain.status, 0);
         // Keys in the order they were first set.
         QCOMPARE(plain.out.indexOf("\"zz\"") < plain.out.indexOf("\"CCTV-1 HD\""), true);
         QCOMPARE(json(plain.out), json(R"({"mapping":{"zz":"z","CCTV-1 HD":"c1","g1":"g1"},
                                             "stats":{"totalChannels":6,"matchedChannels":4}})"));
 
-        const Run withCustom = cli({"match", playlist, guide, "--custom-mapping", custom});
+        const CliRun withCustom = runCli({"match", playlist, guide, "--custom-mapping", custom});
         QCOMPARE(json(withCustom.out), json(R"({"mapping":{"zz":"z","CCTV-1 HD":"c1","g1":"g1","Mine":"t"},
                                                  "stats":{"totalChannels":6,"matchedChannels":5}})"));
     }
@@ -111,13 +99,13 @@ private Q_SLOTS:
     void failures_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("missing guide") << QStringList{"epg-channels", "/nonexistent/guide.xml"};
-        QTest::newRow("not a guide") << QStringList{"epg-programmes", QStringLiteral(QUORVEL_CLI), "a"};
+        QTest::newRow("not a guide") << QStringList{"epg-programmes", QStringLiteral(QUORVEL_CLI_PATH), "a"};
         QTest::newRow("no arguments") << QStringList{"epg-channels"};
-        QTest::newRow("bad playlist json") << QStringList{"match", QStringLiteral(QUORVEL_CLI), "/x"};
+        QTest::newRow("bad playlist json") << QStringList{"match", QStringLiteral(QUORVEL_CLI_PATH), "/x"};
     }
     void failures() {
         QFETCH(QStringList, arguments);
-        const Run run = cli(arguments);
+        const CliRun run = runCli(arguments);
         QCOMPARE(run.status, 1);
         QCOMPARE(run.out, QByteArray());
         QVERIFY2(run.err.contains("quorvel-cli: "), run.err.constData());

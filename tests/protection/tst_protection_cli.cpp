@@ -1,26 +1,12 @@
 #include "protection_media.h"
+#include "support/cli_process.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace ProtectionMedia;
 
 namespace {
-
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run cli(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(QUORVEL_CLI_PATH), arguments);
-    if (!process.waitForFinished(60000))
-        return {};
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
 
 QByteArray readFile(const QString& path) {
     QFile file(path);
@@ -59,7 +45,7 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(int, status);
         QFETCH(QByteArray, out);
-        const Run run = cli(arguments);
+        const CliRun run = runCli(arguments);
         QCOMPARE(run.status, status);
         QCOMPARE(run.out.trimmed(), out);
         if (status != 0)
@@ -83,9 +69,9 @@ private Q_SLOTS:
         const QString pair = dir.filePath("pair.mp4");
         writeFile(pair, read(scheme + "/v_init.mp4") + read(scheme + "/v_1.m4s"));
 
-        const Run decrypted = cli({"decrypt", pair, dir.filePath("decrypted.mp4"), key});
+        const CliRun decrypted = runCli({"decrypt", pair, dir.filePath("decrypted.mp4"), key});
         QVERIFY2(decrypted.status == 0, decrypted.err.constData());
-        const Run media = cli({"split", dir.filePath("decrypted.mp4"), dir.filePath("media.m4s")});
+        const CliRun media = runCli({"split", dir.filePath("decrypted.mp4"), dir.filePath("media.m4s")});
         QVERIFY2(media.status == 0, media.err.constData());
         QVERIFY(readFile(dir.filePath("media.m4s")) == read("clear/v_1.m4s"));
         QCOMPARE(media.out.trimmed(),
@@ -120,7 +106,7 @@ private Q_SLOTS:
         arguments.replaceInStrings(QRegularExpression("^IN$"), directory() + "/cenc/v_init.mp4");
         arguments.replaceInStrings(QRegularExpression("^OUT$"), dir.filePath("out"));
         arguments.replaceInStrings(QRegularExpression("^MISSING$"), dir.filePath("missing"));
-        const Run run = cli(arguments);
+        const CliRun run = runCli(arguments);
         QCOMPARE(run.status, 1);
         QCOMPARE(run.err.count('\n'), 1);
         QVERIFY2(run.err.startsWith("quorvel-cli: ") && run.err.contains(message), run.err.constData());
