@@ -66,11 +66,6 @@ std::optional<M3UChannel> PlayerPageController::routeChannel() const {
     return channel ? channel->getRouteByIndex(m_currentRoute) : std::nullopt;
 }
 
-QString PlayerPageController::routeStreamType() const {
-    const std::optional<M3UChannel> entry = routeChannel();
-    return entry ? entry->streamType : QString();
-}
-
 bool PlayerPageController::canSwitchEngine() const {
     const std::optional<M3UChannel> entry = routeChannel();
     return entry && PlayerFactory::canSwitchPlayerEngine(*entry);
@@ -100,11 +95,9 @@ void PlayerPageController::playChannel(int channelIndex, int route) {
 }
 
 bool PlayerPageController::switchChannel(int step) {
-    if (!m_session)
+    if (!currentChannel())
         return false;
     const qsizetype count = m_session->channels().size();
-    if (count == 0 || m_currentChannel < 0 || m_currentChannel >= count)
-        return false;
     const int next = int((m_currentChannel + (step > 0 ? 1 : count - 1)) % count);
     LoggerService::i((step > 0 ? QStringLiteral("[PlayerPage] Switching to next channel: ")
                                : QStringLiteral("[PlayerPage] Switching to previous channel: ")) +

@@ -31,8 +31,6 @@ class PlayerPageController : public QObject {
     Q_PROPERTY(QString channelName READ channelName NOTIFY stateChanged)
     // The current channel's number of routes; 0 without a channel.
     Q_PROPERTY(int routeTotal READ routeTotal NOTIFY stateChanged)
-    Q_PROPERTY(bool hasRouteChannel READ hasRouteChannel NOTIFY stateChanged)
-    Q_PROPERTY(QString routeStreamType READ routeStreamType NOTIFY stateChanged)
     Q_PROPERTY(bool canSwitchEngine READ canSwitchEngine NOTIFY stateChanged)
     // The stored engine's name: "mediaKit" or "vlc".
     Q_PROPERTY(QString playerEngine READ playerEngine NOTIFY playerEngineChanged)
@@ -60,8 +58,6 @@ public:
     int currentRoute() const { return m_currentRoute; }
     QString channelName() const;
     int routeTotal() const;
-    bool hasRouteChannel() const { return routeChannel().has_value(); }
-    QString routeStreamType() const;
     bool canSwitchEngine() const;
     QString playerEngine() const;
 

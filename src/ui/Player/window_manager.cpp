@@ -46,10 +46,6 @@ void WindowManager::setTitle(const QString& title) {
         m_window->setTitle(title);
 }
 
-QString WindowManager::title() const {
-    return m_window ? m_window->title() : QString();
-}
-
 void WindowManager::onWindowStateChanged() {
     const bool now = isFullScreen();
     if (now == m_lastFullScreen)

@@ -28,7 +28,6 @@ public:
     Q_INVOKABLE void setFullScreen(bool on);
     Q_INVOKABLE void setAlwaysOnTop(bool on);
     Q_INVOKABLE void setTitle(const QString& title);
-    Q_INVOKABLE QString title() const;
 
 Q_SIGNALS:
     void windowChanged();
