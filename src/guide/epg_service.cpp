@@ -1,6 +1,7 @@
 #include "epg_service.h"
 
 #include "guide_clock.h"
+#include "playlist/background_task.h"
 #include "playlist/http_client_service.h"
 #include "playlist/m3u_source_service.h"
 #include "shell/app_error.h"
@@ -95,6 +96,34 @@ QString readUtf8File(const QString& path) {
     return text;
 }
 
+// What the text path did off the interface thread, for the log lines that follow.
+struct StoredText {
+    qsizetype textLength = 0;
+    std::optional<QString> decompressionError; // gunzip failed; the raw bytes were decoded
+};
+
+// Decompresses (when asked), decodes leniently and writes the guide text: a
+// guide of hundreds of MB would otherwise freeze the window for seconds.
+StoredText decodeAndStore(const QByteArray& body, bool gzip, const QString& path) {
+    StoredText out;
+    QString text;
+    if (gzip) {
+        try {
+            text = QString::fromUtf8(gunzip(body));
+        } catch (const AppError& error) {
+            out.decompressionError = error.message();
+            text = QString::fromUtf8(body);
+        }
+    } else {
+        text = QString::fromUtf8(body);
+    }
+    out.textLength = text.size();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+        throw AppError(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString());
+    return out;
+}
+
 struct Metadata {
     QString url;
     QString fileName;
@@ -186,18 +215,26 @@ bool EPGService::isEPGCacheValid(const QString& url) {
     }
 }
 
-std::optional<QString> EPGService::readCachedEPG(const QString& url) {
+QCoro::Task<std::optional<QString>> EPGService::readCachedEPG(QString url) {
+    QString path;
     try {
         const std::optional<Metadata> metadata = readMetadata();
         if (!metadata || metadata->url != url)
-            return std::nullopt;
-        const QString path = PathService::getEPGCacheDirectory() + u'/' + metadata->fileName;
+            co_return std::nullopt;
+        path = PathService::getEPGCacheDirectory() + u'/' + metadata->fileName;
+    } catch (const std::exception&) {
+        co_return std::nullopt;
+    }
+    const QFuture<std::optional<QString>> read = runInBackground([path]() -> std::optional<QString> {
         if (!QFile::exists(path))
             return std::nullopt;
-        return readUtf8File(path);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+        try {
+            return readUtf8File(path);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    });
+    co_return co_await read;
 }
 
 QCoro::Task<QString> EPGService::loadEPG(QString url, std::optional<HeaderMap> headers,
@@ -205,12 +242,14 @@ QCoro::Task<QString> EPGService::loadEPG(QString url, std::optional<HeaderMap> h
     LoggerService::d(QStringLiteral("EPG: Loading from ") + url);
     if (isEPGCacheValid(url)) {
         LoggerService::i(QStringLiteral("EPG: Using valid cache"));
-        if (std::optional<QString> cached = readCachedEPG(url))
+        std::optional<QString> cached = co_await readCachedEPG(url);
+        if (cached)
             co_return *cached;
     }
     LoggerService::i(QStringLiteral("EPG: Cache invalid or not found, downloading..."));
     const QString path = co_await downloadAndCacheEPG(url, headers, userAgent);
-    co_return readUtf8File(path);
+    const QFuture<QString> read = runInBackground([path] { return readUtf8File(path); });
+    co_return co_await read;
 }
 
 QCoro::Task<QString> EPGService::downloadAndCacheEPG(QString url, std::optional<HeaderMap> headers,
@@ -227,36 +266,27 @@ QCoro::Task<QString> EPGService::downloadAndCacheEPG(QString url, std::optional<
                               .value_or(QString())
                               .toLower()
                               .contains(QLatin1String("gzip"));
-        QString text;
-        if (gzip) {
+        if (gzip)
             LoggerService::d(QStringLiteral("EPG: Detected gzip compression, decompressing..."));
-            try {
-                text = QString::fromUtf8(gunzip(response.body));
-                LoggerService::d(QStringLiteral("EPG: Decompression successful"));
-            } catch (const AppError& error) {
-                LoggerService::e(QStringLiteral("EPG: Decompression failed - ") + error.message() +
-                                 QStringLiteral(", trying direct decode"));
-                text = QString::fromUtf8(response.body);
-            }
-        } else {
-            text = QString::fromUtf8(response.body);
-        }
-        LoggerService::d(QStringLiteral("EPG: Download completed, size: ") + QString::number(text.size()) +
-                         QStringLiteral(" bytes"));
-
         const QString fileName = _generateCacheFileName(url);
         const QString path = PathService::getEPGCacheDirectory() + u'/' + fileName;
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-            throw AppError(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") +
-                           file.errorString());
+        const QFuture<StoredText> stored =
+            runInBackground([body = response.body, gzip, path] { return decodeAndStore(body, gzip, path); });
+        const StoredText result = co_await stored;
+        if (gzip && !result.decompressionError)
+            LoggerService::d(QStringLiteral("EPG: Decompression successful"));
+        else if (result.decompressionError)
+            LoggerService::e(QStringLiteral("EPG: Decompression failed - ") + *result.decompressionError +
+                             QStringLiteral(", trying direct decode"));
+        LoggerService::d(QStringLiteral("EPG: Download completed, size: ") +
+                         QString::number(result.textLength) + QStringLiteral(" bytes"));
         LoggerService::i(QStringLiteral("EPG: Cached to ") + path);
 
         QJsonObject metadata;
         metadata.insert(QStringLiteral("url"), url);
         metadata.insert(QStringLiteral("fileName"), fileName);
         metadata.insert(QStringLiteral("cacheTime"), double(GuideClock::now().toMSecsSinceEpoch()));
-        metadata.insert(QStringLiteral("size"), double(text.size()));
+        metadata.insert(QStringLiteral("size"), double(result.textLength));
         SettingsService::setString(kMetadataKey,
                                    QString::fromUtf8(QJsonDocument(metadata).toJson(QJsonDocument::Compact)));
         LoggerService::d(QStringLiteral("EPG: Metadata saved"));

@@ -10,7 +10,8 @@
 // Fetches guide files over HTTP into the guide cache directory: a text path
 // that stores decompressed XML and remembers the last download in
 // "epg_metadata", and a streaming path that writes the body to disk as
-// received (gzip kept compressed) for the guide library. UI thread only.
+// received (gzip kept compressed) for the guide library. Called on the UI
+// thread; decompression, decoding and file reads and writes run in workers.
 class EPGService {
 public:
     EPGService() = delete;
@@ -34,7 +35,8 @@ public:
     static void registerWithSourceService();
 
     static bool isEPGCacheValid(const QString& url);
-    static std::optional<QString> readCachedEPG(const QString& url);
+    // Reads the file off the interface thread.
+    static QCoro::Task<std::optional<QString>> readCachedEPG(QString url);
 
     static QString _generateCacheFileName(const QString& url);
     static QString _generateEPGCacheFileName(const QString& urlText, bool gzip);

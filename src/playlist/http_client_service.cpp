@@ -1,5 +1,6 @@
 #include "http_client_service.h"
 
+#include "background_task.h"
 #include "http_proxy_factory.h"
 #include "shell/app_error.h"
 #include "shell/logger_service.h"
@@ -15,6 +16,8 @@
 const QByteArray HttpClientService::kDefaultUserAgent = QByteArrayLiteral("QuorvelPlayer/1.0");
 
 namespace {
+
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
 
 const QString kTag = QStringLiteral("[HttpClient] ");
 
@@ -188,9 +191,33 @@ QCoro::Task<HttpResponse> HttpClientService::get(QUrl uri, HeaderMap headers) {
     QNetworkAccessManager* client = co_await getClientAsync();
     HttpStreamResponse::DeleteLater release;
     std::unique_ptr<QNetworkReply, HttpStreamResponse::DeleteLater> reply(client->get(request), release);
+    // Taken as it arrives and joined in a worker: copying a body of hundreds
+    // of MB in one piece would hold the interface thread for its whole copy.
+    auto chunks = std::make_shared<QList<QByteArray>>();
+    QNetworkReply* raw = reply.get();
+    // Small hand-overs from the network thread keep each step short.
+    raw->setReadBufferSize(kReadBufferBytes);
+    const QMetaObject::Connection reading = QObject::connect(
+        raw, &QNetworkReply::readyRead, raw, [raw, chunks] { chunks->append(raw->readAll()); });
     co_await reply.get();
+    QObject::disconnect(reading);
     throwUnlessHttpResponse(*reply);
-    co_return HttpResponse{statusOf(*reply), responseHeaders(*reply), reply->readAll()};
+    chunks->append(reply->readAll());
+    const int status = statusOf(*reply);
+    const HeaderMap responseHeaderMap = responseHeaders(*reply);
+    const QFuture<QByteArray> joined = runInBackground([chunks = std::move(chunks)] {
+        qsizetype total = 0;
+        for (const QByteArray& chunk : *chunks)
+            total += chunk.size();
+        QByteArray body;
+        body.reserve(total);
+        for (const QByteArray& chunk : *chunks)
+            body.append(chunk);
+        chunks->clear();
+        return body;
+    });
+    QByteArray body = co_await joined;
+    co_return HttpResponse{status, responseHeaderMap, std::move(body)};
 }
 
 QCoro::Task<HttpStreamResponse> HttpClientService::getStream(QUrl uri, HeaderMap headers) {

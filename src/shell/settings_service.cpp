@@ -4,6 +4,7 @@
 #include "json_maps.h"
 #include "logger_service.h"
 #include "path_service.h"
+#include "settings_provider.h"
 
 #include <QSettings>
 #include <QStringList>
@@ -45,16 +46,23 @@ std::optional<QString> read(const QString& key) {
     return v.toString();
 }
 
+// Listeners hear of a key only when its stored value really changed.
 void write(const QString& key, const QString& value) {
     QSettings& s = checkedStore();
+    if (s.contains(key) && read(key) == value)
+        return;
     s.setValue(key, value);
     s.sync();
+    SettingsProvider::announce(key);
 }
 
 void remove(const QString& key) {
     QSettings& s = checkedStore();
+    if (!s.contains(key))
+        return;
     s.remove(key);
     s.sync();
+    SettingsProvider::announce(key);
 }
 
 HeaderMap readHeaderMap(const QString& key, const QString& failureMessage) {

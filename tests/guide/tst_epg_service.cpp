@@ -155,8 +155,9 @@ private Q_SLOTS:
         file.close();
         SettingsService::setString(QStringLiteral("epg_metadata"), metadata);
         QCOMPARE(EPGService::isEPGCacheValid(QStringLiteral("U")), valid);
-        QCOMPARE(EPGService::readCachedEPG(QStringLiteral("U")).value_or(QStringLiteral("<none>")),
-                 readable ? QStringLiteral("cached") : QStringLiteral("<none>"));
+        QCOMPARE(
+            blockingWait(EPGService::readCachedEPG(QStringLiteral("U"))).value_or(QStringLiteral("<none>")),
+            readable ? QStringLiteral("cached") : QStringLiteral("<none>"));
     }
 
     void textPathDecompression_data() {

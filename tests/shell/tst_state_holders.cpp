@@ -1,5 +1,6 @@
 #include "shell/app_locale.h"
 #include "shell/locale_provider.h"
+#include "shell/settings_provider.h"
 #include "shell/settings_service.h"
 #include "shell/theme_provider.h"
 #include "support/test_environment.h"
@@ -11,6 +12,38 @@ class TestStateHolders : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Whichever screen writes a setting, the holder announces it once per
+    // effective change, under the key's own signal and the generic one.
+    void settingsHolderAnnouncesEffectiveChanges() {
+        TestEnvironment env;
+        SettingsService::initialize();
+        SettingsProvider& settings = SettingsProvider::instance();
+        QSignalSpy any(&settings, &SettingsProvider::settingChanged);
+        QSignalSpy engine(&settings, &SettingsProvider::playerEngineChanged);
+        QSignalSpy guide(&settings, &SettingsProvider::globalEpgUrlChanged);
+        QSignalSpy mapping(&settings, &SettingsProvider::customEpgMappingChanged);
+
+        SettingsService::setPlayerEngine(PlayerEngine::vlc);
+        QCOMPARE(settings.playerEngine(), QStringLiteral("vlc"));
+        settings.setPlayerEngine(QStringLiteral("vlc")); // unchanged: silent
+        SettingsService::setGlobalEPGUrl(QString());     // absent already: silent
+        settings.setGlobalEpgUrl(QStringLiteral("http://guide.test/a.xml"));
+        SettingsService::setGlobalEPGUrl(std::nullopt);
+        SettingsService::addEPGMapping(QStringLiteral("CCTV1"), {QStringLiteral("CCTV-1")});
+        SettingsService::setString(QStringLiteral("epg_metadata"), QStringLiteral("{}"));
+
+        QCOMPARE(engine.count(), 1);
+        QCOMPARE(guide.count(), 2);
+        QCOMPARE(settings.globalEpgUrl(), QString());
+        QCOMPARE(mapping.count(), 1);
+        QStringList keys;
+        for (const QList<QVariant>& call : any)
+            keys << call.at(0).toString();
+        QCOMPARE(keys, (QStringList{QStringLiteral("player_engine"), QStringLiteral("global_epg_url"),
+                                    QStringLiteral("global_epg_url"), QStringLiteral("custom_epg_mapping"),
+                                    QStringLiteral("epg_metadata")}));
+    }
+
     void themeInitialiseReadsStoredMode() {
         TestEnvironment env;
         SettingsService::initialize();
