@@ -21,11 +21,6 @@
 class TestStartup : public QObject {
     Q_OBJECT
 
-    static QByteArray logText(const TestEnvironment& env) {
-        QFile f(env.appDirectory() + QStringLiteral("/logs/quorvel_player.log"));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
 private Q_SLOTS:
     // Runs first: the engine libraries stay loaded for the rest of the process.
     void missingMpvStopsStartup() {
@@ -42,7 +37,7 @@ private Q_SLOTS:
         QVERIFY(printed.contains(QStringLiteral("/nonexistent/libmpv.so.2")));
         QVERIFY(!SettingsService::isInitialized());
         // VLC comes up before mpv; settings would come after it and never do.
-        const QByteArray log = logText(env);
+        const QByteArray log = env.logText();
         const qsizetype logger = log.indexOf("LoggerService initialized");
         const qsizetype vlc = log.indexOf("[VLC] libVLC loaded");
         const qsizetype mpv = log.indexOf("[MediaKit] Failed to initialize libmpv  ERROR: ");
@@ -67,7 +62,7 @@ private Q_SLOTS:
         if (area.width() >= 1280 && area.height() >= 720)
             QCOMPARE(window->geometry().center(), area.center());
 
-        const QByteArray log = logText(env);
+        const QByteArray log = env.logText();
         const qsizetype logger = log.indexOf("LoggerService initialized");
         const qsizetype mpv = log.indexOf("[MediaKit] libmpv loaded");
         const qsizetype settings = log.indexOf("SettingsService initialized");

@@ -91,8 +91,7 @@ class TestMediaKitPlayer : public QObject {
     std::unique_ptr<QQuickView> m_view;
 
     QByteArray log() const {
-        QFile f(m_env->appDirectory() + QStringLiteral("/logs/quorvel_player.log"));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return m_env->logText();
     }
 
     QString media(const QString& name) const { return m_media.filePath(name); }

@@ -67,11 +67,6 @@ M3USource source(std::optional<QString> userAgent = std::nullopt,
     return M3USource(QStringLiteral("Test"), M3USourceType::textContent, QStringLiteral("#EXTM3U"), options);
 }
 
-QByteArray logText(const TestEnvironment& env) {
-    QFile f(env.appDirectory() + QStringLiteral("/logs/quorvel_player.log"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestPlayerFactory : public QObject {
@@ -210,7 +205,7 @@ private Q_SLOTS:
             channel(QStringLiteral("mpd"), QStringLiteral("clearkey"), QStringLiteral("00112233:44556677")),
             source(QStringLiteral("UA")));
 
-        const QByteArray log = logText(env);
+        const QByteArray log = env.logText();
         const QList<QByteArray> expected{
             "[PlayerFactory] Creating MediaKitPlayerController for standard stream",
             "[PlayerFactory] URL: http://user:***@127.0.0.1:9/a.m3u8|Cookie=***|Referer=http://r/",

@@ -68,9 +68,7 @@ class TestM3USourceService : public QObject {
 
     std::unique_ptr<TestEnvironment> m_env;
 
-    QByteArray log() const {
-        return readFile(m_env->appDirectory() + QStringLiteral("/logs/quorvel_player.log"));
-    }
+    QByteArray log() const { return m_env->logText(); }
 
     static M3USource stored() {
         const QList<M3USource> all = blockingWait(M3USourceService::getAllSources());

@@ -11,11 +11,6 @@
 class TestSettingsService : public QObject {
     Q_OBJECT
 
-    static QByteArray logText(const TestEnvironment& env) {
-        QFile f(env.appDirectory() + QStringLiteral("/logs/quorvel_player.log"));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
 private Q_SLOTS:
     void usedBeforeInitialiseThrows() {
         TestEnvironment env;
@@ -165,7 +160,7 @@ private Q_SLOTS:
         QVERIFY(SettingsService::getGlobalHeaders().isEmpty());
         QVERIFY(SettingsService::getGlobalEPGHeaders().isEmpty());
         QVERIFY(SettingsService::getCustomEPGMapping().isEmpty());
-        const QByteArray log = logText(env);
+        const QByteArray log = env.logText();
         QVERIFY2(log.contains("[E]\x1b[0m TIME: "), log.constData());
         QVERIFY2(log.contains(message.toUtf8() + "  ERROR: "), log.constData());
     }

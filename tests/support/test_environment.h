@@ -15,6 +15,8 @@ public:
     // The application directory ("…/QuorvelPlayer") inside the temporary data directory.
     QString appDirectory() const;
     QString dataHome() const { return m_dir.path(); }
+    // The application log written so far ("" before the first line).
+    QByteArray logText() const;
 
 private:
     QTemporaryDir m_dir;

@@ -1,3 +1,4 @@
+#include "channel_browser_model.h"
 #include "icon_image_provider.h"
 #include "network_image_cache.h"
 #include "player_session.h"
@@ -6,6 +7,7 @@
 #include "support/loopback_http_server.h"
 #include "support/test_environment.h"
 
+#include <QAbstractItemModelTester>
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
@@ -227,6 +229,12 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         m_browser = m_window->findChild<QObject*>(QStringLiteral("browser"));
         QVERIFY(m_browser);
+        auto* model = m_window->findChild<ChannelBrowserModel*>();
+        QVERIFY(model);
+        // Every change the browser makes to its lists must keep the models consistent.
+        for (QAbstractItemModel* list : {static_cast<QAbstractItemModel*>(model->groups()),
+                                         static_cast<QAbstractItemModel*>(model->channels())})
+            new QAbstractItemModelTester(list, QAbstractItemModelTester::FailureReportingMode::QtTest, list);
     }
 
     void cleanupTestCase() {

@@ -1,4 +1,5 @@
 #include "app_startup.h"
+#include "home_controller.h"
 #include "playlist/blocking_wait.h"
 #include "playlist/m3u_source_service.h"
 #include "quorvel_player_app.h"
@@ -8,6 +9,7 @@
 #include "support/quick_window_driver.h"
 #include "support/test_environment.h"
 
+#include <QAbstractItemModelTester>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -63,6 +65,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
         QTRY_VERIFY(item("homePage"));
         QTRY_VERIFY(item("emptyState") && item("emptyState")->isVisible());
+        auto* home = m_window->findChild<HomeController*>(QStringLiteral("homeController"));
+        QVERIFY(home);
+        new QAbstractItemModelTester(home->sources(), QAbstractItemModelTester::FailureReportingMode::QtTest,
+                                     home->sources());
     }
 
     void cleanupTestCase() {

@@ -37,10 +37,7 @@ class TestPlayerPage : public QObject {
     QObject* browser() const { return popup("channelBrowser"); }
     QObject* errorDialog() const { return popup("playbackErrorDialog"); }
 
-    QByteArray log() const {
-        QFile f(m_env->appDirectory() + QStringLiteral("/logs/quorvel_player.log"));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray log() const { return m_env->logText(); }
 
     bool isShown(const QString& name) const {
         QQuickItem* i = item(name);

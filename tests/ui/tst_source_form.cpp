@@ -6,6 +6,7 @@
 #include "source_form.h"
 #include "support/test_environment.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -87,6 +88,8 @@ private Q_SLOTS:
         QFETCH(QString, content);
         QFETCH(QString, error);
         SourceForm form;
+        const QAbstractItemModelTester rowsTester(form.headerRows(),
+                                                  QAbstractItemModelTester::FailureReportingMode::QtTest);
         form.beginCreate();
         form.setKind(kind);
         form.setField("name", name);
@@ -99,6 +102,8 @@ private Q_SLOTS:
 
     void createStoresTrimmedValuesAndCollectedHeaders() {
         SourceForm form;
+        const QAbstractItemModelTester rowsTester(form.headerRows(),
+                                                  QAbstractItemModelTester::FailureReportingMode::QtTest);
         form.beginCreate();
         form.setKind("url");
         form.setField("name", "  News  ");
@@ -131,6 +136,8 @@ private Q_SLOTS:
 
     void rowsThatAllDropLeaveNoHeaders() {
         SourceForm form;
+        const QAbstractItemModelTester rowsTester(form.headerRows(),
+                                                  QAbstractItemModelTester::FailureReportingMode::QtTest);
         form.beginCreate();
         form.setKind("text");
         form.setField("name", "T");
@@ -152,6 +159,8 @@ private Q_SLOTS:
         blockingWait(M3USourceService::updateSource(created));
 
         SourceForm form;
+        const QAbstractItemModelTester rowsTester(form.headerRows(),
+                                                  QAbstractItemModelTester::FailureReportingMode::QtTest);
         form.beginEdit(allSources().first());
         QVERIFY(form.editing());
         QCOMPARE(form.kind(), QStringLiteral("url"));
@@ -201,6 +210,8 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QString, name);
         SourceForm form;
+        const QAbstractItemModelTester rowsTester(form.headerRows(),
+                                                  QAbstractItemModelTester::FailureReportingMode::QtTest);
         form.beginCreate();
         form.setField("name", typedName);
         form.setPickedFile(path);
