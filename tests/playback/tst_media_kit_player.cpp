@@ -1,26 +1,16 @@
 #include "mpv/media_kit_player_controller.h"
 #include "mpv/mpv_core.h"
 #include "mpv/mpv_library.h"
-#include "playback/player_factory.h"
 #include "playback_engines.h"
-#include "playlist/blocking_wait.h"
-#include "shell/logger_service.h"
+#include "player_harness.h"
 #include "shell/settings_service.h"
-#include "support/media_fixtures.h"
 #include "support/media_http_server.h"
-#include "support/test_environment.h"
 
-#include <QCoroTask>
-#include <QFile>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlContext>
-#include <QQmlEngine>
 #include <QQmlExpression>
 #include <QQuickItem>
-#include <QQuickView>
-#include <QSet>
-#include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 #include <clocale>
@@ -29,42 +19,8 @@ Q_IMPORT_QML_PLUGIN(Quorvel_PlaybackPlugin)
 
 namespace {
 
-constexpr int kStartMs = 30000;      // generous: software OpenGL under a virtual X server
+constexpr int kStartMs = PlayerHarness::kStartMs;
 constexpr int kReconnectsMs = 40000; // three failed attempts take about 10 s
-
-M3UChannel route(const QString& url, const QString& streamType = QStringLiteral("hls")) {
-    M3UChannel c;
-    c.id = c.name = QStringLiteral("Test");
-    c.url = url;
-    c.streamType = streamType;
-    return c;
-}
-
-M3USource source(std::optional<HeaderMap> customHeaders = std::nullopt) {
-    M3USource::Options options;
-    options.customHeaders = std::move(customHeaders);
-    return M3USource(QStringLiteral("Test"), M3USourceType::textContent, QStringLiteral("#EXTM3U"), options);
-}
-
-// The controller's own video component, shown in a window as the video view shows it.
-std::unique_ptr<QQuickView> showVideo(PlayerController* controller) {
-    auto view = std::make_unique<QQuickView>();
-    view->engine()->addImportPath(QStringLiteral("qrc:/"));
-    view->setInitialProperties({{QStringLiteral("controller"), QVariant::fromValue<QObject*>(controller)}});
-    view->setResizeMode(QQuickView::SizeRootObjectToView);
-    view->resize(480, 270);
-    view->setSource(controller->buildPlayer());
-    view->show();
-    return view;
-}
-
-int distinctColours(const QImage& image) {
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 4)
-        for (int x = 0; x < image.width(); x += 4)
-            colours.insert(image.pixel(x, y));
-    return int(colours.size());
-}
 
 double engineVolume(PlayerController* controller) {
     const auto core = static_cast<MediaKitPlayerController*>(controller)->core();
@@ -80,61 +36,52 @@ QStringList labels(const QList<Track>& tracks) {
     return out;
 }
 
+void silence(PlayerController* controller) {
+    // The test machine has no sound device; a null output keeps the audio tracks in play.
+    const auto core = static_cast<MediaKitPlayerController*>(controller)->core();
+    QCOMPARE(MpvLibrary::api().mpv_set_property_string(core->handle(), "ao", "null"), 0);
+}
+
 } // namespace
 
+// What only the mpv engine does: URL header suffixes, its track numbering and
+// labels, its volume scale, and the whole reconnect series against a server
+// that stays away. What every engine must do is in tst_player_contract.
 class TestMediaKitPlayer : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_media;
-    std::unique_ptr<TestEnvironment> m_env;
-    std::unique_ptr<PlayerController> m_controller;
-    std::unique_ptr<QQuickView> m_view;
+    PlayerHarness m_harness;
+    PlayerController* m_controller = nullptr;
 
-    QByteArray log() const {
-        return m_env->logText();
+    QByteArray log() const { return m_harness.log(); }
+    QString media(const QString& name) const { return m_harness.media(name); }
+
+    void start(const M3UChannel& channel, const M3USource& from = PlayerHarness::source()) {
+        m_harness.start(channel, from, silence);
+        m_controller = m_harness.controller();
+        QVERIFY(qobject_cast<MediaKitPlayerController*>(m_controller));
     }
 
-    QString media(const QString& name) const { return m_media.filePath(name); }
-
-    // Creates the controller through the factory, initialises it and shows its video.
-    void start(const M3UChannel& channel, const M3USource& from = source()) {
-        m_controller = PlayerFactory::createPlayer(channel, from);
-        QVERIFY(qobject_cast<MediaKitPlayerController*>(m_controller.get()));
-        blockingWait(m_controller->initialize());
-        QVERIFY(m_controller->isInitialized());
-        // The test machine has no sound device; a null output keeps the audio tracks in play.
-        const auto core = static_cast<MediaKitPlayerController*>(m_controller.get())->core();
-        QCOMPARE(MpvLibrary::api().mpv_set_property_string(core->handle(), "ao", "null"), 0);
-        m_view = showVideo(m_controller.get());
-        QVERIFY(m_view->rootObject());
+    static M3UChannel route(const QString& url, const QString& streamType = QStringLiteral("hls")) {
+        return PlayerHarness::route(url, streamType);
     }
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(m_media.isValid());
-        for (const QString& error : {MediaFixtures::makeHls(media(QStringLiteral("hls")), 6),
-                                     MediaFixtures::makeHls(media(QStringLiteral("long")), 40),
-                                     MediaFixtures::makeMp4(media(QStringLiteral("clip.mp4")), 6),
-                                     MediaFixtures::makeMultiTrack(media(QStringLiteral("tracks.mkv")), 30)})
-            QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QString error = m_harness.makeMedia();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         MpvLibrary::initialize();
         PlaybackEngines::registerAll();
     }
 
-    void init() {
-        m_env = std::make_unique<TestEnvironment>();
-        LoggerService::initialize();
-        SettingsService::initialize();
-    }
+    void init() { m_harness.init(); }
 
     void cleanup() {
-        if (m_controller)
-            blockingWait(m_controller->dispose());
-        m_view.reset();
-        m_controller.reset();
+        m_harness.release();
+        m_controller = nullptr;
         // Nothing may outlive a test: every core ends once its controller and video let go.
         QTRY_COMPARE_WITH_TIMEOUT(MpvCore::liveCount(), 0, 10000);
-        m_env.reset();
+        m_harness.cleanup();
     }
 
     void playsWithTheMergedRequestHeaders_data() {
@@ -147,24 +94,18 @@ private Q_SLOTS:
     void playsWithTheMergedRequestHeaders() {
         QFETCH(QString, path);
         QFETCH(double, duration);
-        MediaHttpServer server(m_media.path());
+        MediaHttpServer server(m_harness.mediaRoot());
         QVERIFY(server.start());
         SettingsService::setString(QStringLiteral("global_user_agent"), QStringLiteral("GlobalUA/1.0"));
         HeaderMap custom;
         custom.insert(QStringLiteral("X-Custom"), QStringLiteral("a, b"));
         const QString url = server.url(path).toString() + QStringLiteral("|referer=http://ref.example/page");
 
-        start(route(url), source(custom));
-
+        start(route(url), PlayerHarness::source(custom));
         if (QTest::currentTestFailed())
-
             return;
-        int firstFrames = 0;
-        m_controller->setOnFirstFrame([&] { ++firstFrames; });
 
-        QTRY_VERIFY_WITH_TIMEOUT(m_controller->firstFrameReported(), kStartMs);
         QTRY_VERIFY_WITH_TIMEOUT(m_controller->timelineInfo().currentTime > 1.5, kStartMs);
-        QCOMPARE(firstFrames, 1);
         const TimelineInfo timeline = m_controller->timelineInfo();
         QVERIFY2(qAbs(timeline.duration - duration) < 0.5, qPrintable(QString::number(timeline.duration)));
         QVERIFY(!timeline.isLive && !timeline.isDvr);
@@ -174,17 +115,11 @@ private Q_SLOTS:
         QCOMPARE(m_controller->currentTracks().videoId, 0);
         QVERIFY(!m_controller->errorMessage());
 
-        // QML reads the same values through the properties.
+        // QML reads the track ids through the properties.
         QQmlExpression qml(
-            qmlContext(m_view->rootObject()), m_view->rootObject(),
-            QStringLiteral("[controller.timelineInfo.currentTime > 1.5, "
-                           "controller.availableTracks.video[0].height, "
-                           "controller.currentTracks.videoId, controller.currentTracks.textId, "
-                           "controller.errorMessage, controller.isPlaying]"));
-        QCOMPARE(qml.evaluate().toList(), QVariantList({true, 240, 0, QVariant(), QVariant(), true}));
-
-        // The picture is on screen, not just decoded.
-        QVERIFY(distinctColours(m_view->grabWindow()) > 20);
+            qmlContext(m_harness.view()->rootObject()), m_harness.view()->rootObject(),
+            QStringLiteral("[controller.currentTracks.videoId, controller.currentTracks.textId]"));
+        QCOMPARE(qml.evaluate().toList(), QVariantList({0, QVariant()}));
 
         QVERIFY(!server.requests().isEmpty());
         for (const auto& request : server.requests()) {
@@ -233,15 +168,15 @@ private Q_SLOTS:
         QCOMPARE(m_controller->currentTracks(), before);
 
         m_controller->setVolume(0.5);
-        QTRY_COMPARE(engineVolume(m_controller.get()), 50.0);
+        QTRY_COMPARE(engineVolume(m_controller), 50.0);
         m_controller->toggleMute();
-        QTRY_COMPARE(engineVolume(m_controller.get()), 0.0);
+        QTRY_COMPARE(engineVolume(m_controller), 0.0);
         m_controller->setVolume(1.7); // clamped, and silent while muted
         QCOMPARE(m_controller->volume(), 1.0);
         QTest::qWait(300);
-        QCOMPARE(engineVolume(m_controller.get()), 0.0);
+        QCOMPARE(engineVolume(m_controller), 0.0);
         m_controller->toggleMute();
-        QTRY_COMPARE(engineVolume(m_controller.get()), 100.0);
+        QTRY_COMPARE(engineVolume(m_controller), 100.0);
         QVERIFY(!m_controller->isMuted());
 
         m_controller->seekTo(20.0);
@@ -253,53 +188,43 @@ private Q_SLOTS:
     void failedStreamsReconnectThreeTimes_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("cutMidStream");
-        QTest::addColumn<bool>("serverComesBack");
         QTest::addColumn<QString>("firstError");
         QTest::addColumn<QString>("finalError");
-        QTest::newRow("404") << "missing.m3u8" << false << false << "404"
+        QTest::newRow("404") << "missing.m3u8" << false << "404"
                              << "Playback failed after 3 attempts";
-        QTest::newRow("server stopped mid-stream") << "live.m3u8" << true << false << ""
+        QTest::newRow("server stopped mid-stream") << "live.m3u8" << true << ""
                                                    << "Playback failed after 3 attempts";
-        QTest::newRow("server back during the wait") << "live.m3u8" << true << true << ""
-                                                     << "";
     }
 
     void failedStreamsReconnectThreeTimes() {
         QFETCH(QString, path);
         QFETCH(bool, cutMidStream);
-        QFETCH(bool, serverComesBack);
         QFETCH(QString, firstError);
         QFETCH(QString, finalError);
-        MediaHttpServer server(m_media.path());
+        MediaHttpServer server(m_harness.mediaRoot());
         server.addLivePlaylist(QStringLiteral("live.m3u8"), QStringLiteral("long/index.m3u8"), 3);
         QVERIFY(server.start());
 
         start(route(server.url(path).toString()));
-
         if (QTest::currentTestFailed())
-
             return;
         QStringList errors;
-        connect(m_controller.get(), &PlayerController::errorMessageChanged, this,
+        connect(m_controller, &PlayerController::errorMessageChanged, this,
                 [&] { errors.append(m_controller->errorMessage().value_or(QStringLiteral("<none>"))); });
+        // When each attempt starts: after a failed attempt the retry timer and
+        // the attempt's own wait both run.
+        QElapsedTimer clock;
+        clock.start();
+        QList<qint64> attemptsStartedMs;
+        connect(m_controller, &PlayerController::isReconnectingChanged, this, [&] {
+            if (m_controller->isReconnecting())
+                attemptsStartedMs.append(clock.elapsed());
+        });
 
         if (cutMidStream) {
             QTRY_VERIFY_WITH_TIMEOUT(m_controller->timelineInfo().currentTime > 1.0, kStartMs);
             server.stop();
         }
-        if (serverComesBack) {
-            QTRY_VERIFY_WITH_TIMEOUT(m_controller->isReconnecting(), kStartMs);
-            QVERIFY(server.start());
-            QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isReconnecting(), kStartMs);
-            QCOMPARE(m_controller->errorMessage(), std::nullopt);
-            QCOMPARE(errors.size(), 2);
-            QCOMPARE(errors.last(), QStringLiteral("<none>"));
-            QVERIFY(log().contains("[MediaKit] Reconnection successful"));
-            const double resumed = m_controller->timelineInfo().currentTime;
-            QTRY_VERIFY_WITH_TIMEOUT(m_controller->timelineInfo().currentTime > resumed + 1.0, kStartMs);
-            return;
-        }
-
         QTRY_COMPARE_WITH_TIMEOUT(m_controller->errorMessage().value_or(QString()), finalError,
                                   kReconnectsMs);
         QVERIFY2(errors.first().contains(firstError), qPrintable(errors.join(u'\n')));
@@ -314,46 +239,13 @@ private Q_SLOTS:
         QTest::qWait(3000);
         QCOMPARE(server.requests().size(), requests);
         QVERIFY(!log().contains("(Attempt 4/3)"));
-    }
 
-    void disposeDuringInitializeLeavesNothingPlaying() {
-        MediaHttpServer server(m_media.path());
-        QVERIFY(server.start());
-        m_controller = PlayerFactory::createPlayer(
-            route(server.url(QStringLiteral("hls/index.m3u8")).toString()), source());
-        QCoro::Task<> initializing = m_controller->initialize();
-        blockingWait(m_controller->dispose());
-        blockingWait(std::move(initializing));
-
-        QVERIFY(!m_controller->isInitialized());
-        QTRY_COMPARE_WITH_TIMEOUT(MpvCore::liveCount(), 0, 10000);
-        QTest::qWait(1000);
-        QVERIFY(server.requests().isEmpty());
-    }
-
-    void disposeWhilePlayingStopsAndIsIdempotent() {
-        MediaHttpServer server(m_media.path());
-        server.addLivePlaylist(QStringLiteral("live.m3u8"), QStringLiteral("long/index.m3u8"), 3);
-        QVERIFY(server.start());
-        start(route(server.url(QStringLiteral("live.m3u8")).toString()));
-        if (QTest::currentTestFailed())
-            return;
-        QTRY_VERIFY_WITH_TIMEOUT(m_controller->timelineInfo().currentTime > 1.0, kStartMs);
-
-        QSignalSpy timeline(m_controller.get(), &PlayerController::timelineInfoChanged);
-        blockingWait(m_controller->dispose());
-        blockingWait(m_controller->dispose());
-        QVERIFY(m_controller->isDisposed());
-        QVERIFY(!static_cast<MediaKitPlayerController*>(m_controller.get())->core());
-
-        // The video item lets go, its render context is freed, then the core ends.
-        QTRY_COMPARE_WITH_TIMEOUT(MpvCore::liveCount(), 0, 10000);
-        const qsizetype requests = server.requests().size();
-        const qsizetype changes = timeline.size();
-        QTest::qWait(1500);
-        QCOMPARE(server.requests().size(), requests);
-        QCOMPARE(timeline.size(), changes);
-        QCOMPARE(log().count("[MediaKit] Disposed"), 1);
+        // Generous bounds: 2 s of retry timer plus 2 s of wait between attempts.
+        QCOMPARE(attemptsStartedMs.size(), 3);
+        for (int i = 1; i < attemptsStartedMs.size(); ++i) {
+            const qint64 gap = attemptsStartedMs[i] - attemptsStartedMs[i - 1];
+            QVERIFY2(gap >= 3500 && gap < 20000, qPrintable(QString::number(gap)));
+        }
     }
 };
 

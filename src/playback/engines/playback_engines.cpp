@@ -3,6 +3,12 @@
 #include "mpv/media_kit_player_controller.h"
 #include "playback/player_factory.h"
 
+#include <QtQml/qqmlextensionplugin.h>
+
+// The engines' video surfaces are QML modules of their own; linking them here
+// keeps them in every program that registers the engines.
+Q_IMPORT_QML_PLUGIN(Quorvel_Playback_MpvPlugin)
+
 void PlaybackEngines::registerAll() {
     PlayerFactory::registerEngine(PlayerFactory::Engine::mediaKit, [](const PlayerRequest& request) {
         return std::make_unique<MediaKitPlayerController>(request.url, request.headers);

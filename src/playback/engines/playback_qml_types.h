@@ -6,7 +6,7 @@
 #include "playback/timeline_info.h"
 #include "playback/track.h"
 
-#include <QtQml/qqmlregistration.h>
+#include <QtQml/qqml.h>
 
 // The contract's types live in a library without QML; they are made known
 // to QML here, in the Quorvel.Playback module.

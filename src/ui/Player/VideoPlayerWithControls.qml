@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Quorvel.Controls
 import Quorvel.Player
+import Quorvel.Playback
 
 // The body of the player page: the controller's video, the loading cover
 // until the first frame, and two floating bars that hide when the pointer
@@ -173,6 +174,7 @@ FocusScope {
         }
         Component.onCompleted: follow()
     }
+    DisplayKeepAwake { active: view.controller !== null && view.controller.isPlaying }
 
     // 3. Loading cover
     PlayerLoadingOverlay {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Quorvel.Playback
+import Quorvel.Playback.Mpv
 
 // The video of a MediaKitPlayerController: a spinner until it is initialised,
 // then mpv's picture, fitted and letterboxed in black by mpv itself.
@@ -13,10 +14,6 @@ Item {
     Rectangle {
         anchors.fill: parent
         color: "black"
-    }
-
-    DisplayKeepAwake {
-        active: surface.controller !== null && surface.controller.isPlaying
     }
 
     MpvVideoItem {

@@ -4,6 +4,9 @@
 #include "mpv_library.h"
 #include "mpv_node.h"
 #include "playback/log_redaction.h"
+#include "playback/playback_clamps.h"
+#include "playback/timeline_rules.h"
+#include "playback/track_labels.h"
 #include "shell/app_error.h"
 #include "shell/logger_service.h"
 
@@ -62,11 +65,11 @@ MediaKitPlayerController::MediaKitPlayerController(QString url, std::optional<He
                                                    QObject* parent)
     : PlayerController(parent)
     , m_url(std::move(url))
-    , m_headers(std::move(headers)) {
-    m_reconnectTimer.setSingleShot(true);
-    m_reconnectTimer.setInterval(kReconnectDelayMs);
-    connect(&m_reconnectTimer, &QTimer::timeout, this, [this] { _attemptReconnect(); });
-}
+    , m_headers(std::move(headers))
+    , m_reconnect(this, {[this](int attempt) { _attemptReconnect(attempt); },
+                         [this](bool reconnecting) {
+                             setIsReconnecting(reconnecting);
+                         }}) {}
 
 MediaKitPlayerController::~MediaKitPlayerController() {
     markDisposed();
@@ -74,48 +77,13 @@ MediaKitPlayerController::~MediaKitPlayerController() {
 }
 
 QUrl MediaKitPlayerController::buildPlayer() const {
-    return QUrl(QStringLiteral("qrc:/Quorvel/Playback/MpvVideoSurface.qml"));
+    return QUrl(QStringLiteral("qrc:/Quorvel/Playback/Mpv/MpvVideoSurface.qml"));
 }
 
 // ---- URL and headers -------------------------------------------------------
 
-MediaKitPlayerController::ParsedUrl MediaKitPlayerController::_parseUrl(const QString& url) {
-    if (!url.contains(u'|'))
-        return {url, std::nullopt};
-    const QStringList pieces = url.split(u'|');
-    HeaderMap headers;
-    for (qsizetype i = 1; i < pieces.size(); ++i) {
-        if (!pieces[i].contains(u'='))
-            continue;
-        const QStringList parts = pieces[i].split(u'=');
-        if (parts.size() != 2)
-            continue;
-        QString name = parts[0].trimmed();
-        if (name.isEmpty())
-            continue;
-        const QString lower = name.toLower();
-        if (lower == QLatin1String("referer"))
-            name = QStringLiteral("Referer");
-        else if (lower == QLatin1String("user-agent"))
-            name = QStringLiteral("User-Agent");
-        else if (lower == QLatin1String("origin"))
-            name = QStringLiteral("Origin");
-        headers.insert(name, parts[1].trimmed());
-    }
-    if (headers.isEmpty())
-        return {pieces.first(), std::nullopt};
-    return {pieces.first(), headers};
-}
-
-MediaKitPlayerController::ParsedUrl MediaKitPlayerController::mergedRequest() const {
-    const ParsedUrl parsed = _parseUrl(m_url);
-    HeaderMap merged = m_headers.value_or(HeaderMap());
-    if (parsed.headers)
-        for (const auto& [name, value] : *parsed.headers)
-            merged.insert(name, value);
-    if (merged.isEmpty())
-        return {parsed.cleanUrl, std::nullopt};
-    return {parsed.cleanUrl, merged};
+StreamUrl MediaKitPlayerController::mergedRequest() const {
+    return StreamUrl::request(m_url, m_headers);
 }
 
 // ---- Lifecycle --------------------------------------------------------------
@@ -130,7 +98,7 @@ QCoro::Task<> MediaKitPlayerController::initialize() {
         LoggerService::i(QStringLiteral("[MediaKit] URL: ") + LogRedaction::url(m_url));
         if (m_headers && !m_headers->isEmpty())
             LoggerService::i(QStringLiteral("[MediaKit] Headers: ") + LogRedaction::headers(*m_headers));
-        const ParsedUrl request = mergedRequest();
+        const StreamUrl request = mergedRequest();
         LoggerService::i(QStringLiteral("[MediaKit] Clean URL: ") + LogRedaction::url(request.cleanUrl));
         if (request.headers)
             LoggerService::i(QStringLiteral("[MediaKit] Merged Headers: ") +
@@ -190,7 +158,7 @@ QCoro::Task<> MediaKitPlayerController::dispose() {
     if (core)
         MpvLibrary::api().mpv_set_wakeup_callback(core->handle(), nullptr, nullptr);
     cancelControlsTimer();
-    m_reconnectTimer.stop();
+    m_reconnect.stop();
     if (m_openPending)
         finishOpen(m_openGeneration, kDisposed);
 
@@ -253,7 +221,7 @@ QCoro::Task<> MediaKitPlayerController::runInitialOpen() {
 QCoro::Task<std::optional<QString>> MediaKitPlayerController::openStream() {
     if (!m_core)
         co_return kDisposed;
-    const ParsedUrl request = mergedRequest();
+    const StreamUrl request = mergedRequest();
     QStringList fields;
     if (request.headers)
         for (const auto& [name, value] : *request.headers)
@@ -466,22 +434,8 @@ void MediaKitPlayerController::updatePlaying() {
         m_lastPosition = m_position;
 }
 
-TimelineInfo MediaKitPlayerController::timelineFor(qint64 positionMs, qint64 durationMs) {
-    const double position = double(positionMs) / 1000.0;
-    const double duration = double(durationMs) / 1000.0;
-    TimelineInfo info;
-    info.seekableStart = 0.0;
-    info.seekableEnd = duration;
-    info.currentTime = position;
-    info.duration = duration;
-    info.isLive = duration > kLiveDurationSeconds;
-    info.isDvr = info.isLive && duration - position > kDvrDistanceSeconds;
-    info.presentationTimeOffset = 0.0;
-    return info;
-}
-
 void MediaKitPlayerController::updateTimeline() {
-    const TimelineInfo info = timelineFor(m_positionMs, m_durationMs);
+    const TimelineInfo info = TimelineRules::timelineFor(m_positionMs, m_durationMs);
     if (!firstFrameReported() && info.currentTime > 0) {
         LoggerService::i(QStringLiteral("[MediaKit] First frame detected at position: ") +
                          QString::number(info.currentTime) + u's');
@@ -518,18 +472,14 @@ void MediaKitPlayerController::rebuildTracks() {
         Track t;
         t.id = int(i);
         t.language = audio[i].language;
-        t.label = audio[i].title ? audio[i].title
-                                 : audio[i].language.value_or(QStringLiteral("Audio ") + QString::number(i));
+        t.label = TrackLabels::audio(audio[i].title, audio[i].language, int(i));
         t.active = audio[i].selected;
         tracks.audio.append(t);
     }
     for (qsizetype i = 0; i < video.size(); ++i) {
         Track t;
         t.id = int(i);
-        if (video[i].title)
-            t.label = video[i].title;
-        else if (video[i].height)
-            t.label = QString::number(*video[i].height) + u'p';
+        t.label = TrackLabels::video(video[i].title, video[i].height);
         t.height = video[i].height;
         t.width = video[i].width;
         t.active = video[i].selected;
@@ -539,9 +489,7 @@ void MediaKitPlayerController::rebuildTracks() {
         Track t;
         t.id = int(i);
         t.language = subtitles[i].language;
-        t.label = subtitles[i].title
-                      ? subtitles[i].title
-                      : subtitles[i].language.value_or(QStringLiteral("Subtitle ") + QString::number(i));
+        t.label = TrackLabels::subtitle(subtitles[i].title, subtitles[i].language, int(i));
         t.active = subtitles[i].selected;
         tracks.text.append(t);
     }
@@ -608,36 +556,32 @@ void MediaKitPlayerController::rebuildCurrentTracks() {
 // ---- Errors and reconnecting -------------------------------------------------
 
 void MediaKitPlayerController::_handlePlaybackError(const QString& message) {
-    if (isDisposed() || isReconnecting())
+    if (isDisposed())
+        return;
+    const ReconnectPolicy::Decision decision = m_reconnect.onPlaybackError();
+    if (decision == ReconnectPolicy::Decision::ignore)
         return;
     LoggerService::e(QStringLiteral("[MediaKit] Playback error: ") + message);
     setErrorMessage(message);
-    if (m_retryCount >= kMaxRetries) {
+    if (decision == ReconnectPolicy::Decision::giveUp) {
         LoggerService::e(QStringLiteral("[MediaKit] Max retries reached. Giving up."));
-        setErrorMessage(QStringLiteral("Playback failed after %1 attempts: ").arg(kMaxRetries) + message);
+        setErrorMessage(ReconnectPolicy::failedMessage(message));
         Q_EMIT playbackFailed(errorMessage().value_or(QString()));
         return;
     }
     LoggerService::i(QStringLiteral("[MediaKit] Attempting reconnection (%1/%2)...")
-                         .arg(m_retryCount + 1)
-                         .arg(kMaxRetries));
-    _attemptReconnect();
+                         .arg(m_reconnect.retryCount() + 1)
+                         .arg(ReconnectPolicy::kMaxRetries));
+    m_reconnect.start();
 }
 
-QCoro::Task<> MediaKitPlayerController::_attemptReconnect() {
-    if (isDisposed() || isReconnecting())
+QCoro::Task<> MediaKitPlayerController::_attemptReconnect(int attempt) {
+    if (isDisposed())
         co_return;
     QPointer<MediaKitPlayerController> self(this);
-    ++m_retryCount;
-    setIsReconnecting(true);
-    m_reconnectTimer.stop();
-
-    co_await QCoro::sleepFor(std::chrono::milliseconds(kReconnectDelayMs));
-    if (!self || isDisposed())
-        co_return;
-
-    LoggerService::i(
-        QStringLiteral("[MediaKit] Reconnecting... (Attempt %1/%2)").arg(m_retryCount).arg(kMaxRetries));
+    LoggerService::i(QStringLiteral("[MediaKit] Reconnecting... (Attempt %1/%2)")
+                         .arg(attempt)
+                         .arg(ReconnectPolicy::kMaxRetries));
     const std::optional<double> resumeAt = m_lastPosition; // the reopened file reports its own positions
     LoggerService::i(QStringLiteral("[MediaKit] Reopening stream with original URL"));
     const std::optional<QString> failure = co_await openStream();
@@ -650,27 +594,23 @@ QCoro::Task<> MediaKitPlayerController::_attemptReconnect() {
         } else {
             LoggerService::i(QStringLiteral("[MediaKit] Seeking to last position: ") +
                              QString::number(qint64(*resumeAt)) + u's');
-            co_await QCoro::sleepFor(std::chrono::milliseconds(kResumeDelayMs));
+            co_await QCoro::sleepFor(ReconnectPolicy::kResumeDelay);
             if (!self || isDisposed())
                 co_return;
             seekSeconds(*resumeAt);
             setFlag("pause", false);
         }
         setErrorMessage(std::nullopt);
-        m_retryCount = 0;
-        setIsReconnecting(false);
+        m_reconnect.reconnected();
         LoggerService::i(QStringLiteral("[MediaKit] Reconnection successful"));
         co_return;
     }
 
     LoggerService::e(QStringLiteral("[MediaKit] Reconnection failed: ") + *failure);
-    setIsReconnecting(false);
-    if (m_retryCount >= kMaxRetries) {
-        setErrorMessage(QStringLiteral("Playback failed after %1 attempts").arg(kMaxRetries));
+    if (m_reconnect.reconnectFailed()) {
+        setErrorMessage(ReconnectPolicy::failedMessage());
         Q_EMIT playbackFailed(errorMessage().value_or(QString()));
-        co_return;
     }
-    m_reconnectTimer.start();
 }
 
 // ---- Controls --------------------------------------------------------------
@@ -704,10 +644,10 @@ void MediaKitPlayerController::seekSeconds(double seconds) {
 }
 
 void MediaKitPlayerController::setVolume(double volume) {
-    const double v = qBound(0.0, volume, 1.0);
+    const double v = PlaybackClamps::volume(volume);
     // While muted the engine stays silent; the new level applies on unmute.
     if (!isMuted())
-        setDouble("volume", v * 100.0);
+        setDouble("volume", PlaybackClamps::engineVolume(v, false));
     setVolumeValue(v);
     LoggerService::i(QStringLiteral("[MediaKit] Volume set to: ") + QString::number(v));
 }
@@ -715,31 +655,26 @@ void MediaKitPlayerController::setVolume(double volume) {
 void MediaKitPlayerController::toggleMute() {
     const bool muted = !isMuted();
     setIsMuted(muted);
-    setDouble("volume", muted ? 0.0 : volume() * 100.0);
+    setDouble("volume", PlaybackClamps::engineVolume(volume(), muted));
     LoggerService::i(QStringLiteral("[MediaKit] Mute toggled: ") + boolText(muted));
 }
 
 void MediaKitPlayerController::seekTo(double seconds) {
-    seekSeconds(std::trunc(seconds * 1000.0) / 1000.0);
+    seekSeconds(PlaybackClamps::wholeMilliseconds(seconds));
 }
 
 void MediaKitPlayerController::skipForward() {
-    double target = double(m_positionMs) / 1000.0 + 10.0;
-    const double duration = double(m_durationMs) / 1000.0;
-    // An unknown duration (0) is no end to stop at.
-    if (m_durationMs > 0 && duration < target)
-        target = duration;
-    seekSeconds(target);
+    seekSeconds(
+        PlaybackClamps::skipForwardTarget(double(m_positionMs) / 1000.0, double(m_durationMs) / 1000.0));
 }
 
 void MediaKitPlayerController::skipBackward() {
-    seekSeconds(qMax(0.0, double(m_positionMs) / 1000.0 - 10.0));
+    seekSeconds(PlaybackClamps::skipBackwardTarget(double(m_positionMs) / 1000.0));
 }
 
 void MediaKitPlayerController::jumpToLive() {
-    if (m_durationMs == 0)
-        return;
-    seekSeconds(double(m_durationMs) / 1000.0);
+    if (const std::optional<double> edge = PlaybackClamps::liveEdge(double(m_durationMs) / 1000.0))
+        seekSeconds(*edge);
 }
 
 void MediaKitPlayerController::selectTrack(const QString& type, int id) {

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "playback/player_controller.h"
+#include "playback/reconnect_policy.h"
+#include "playback/stream_url.h"
 #include "shell/ordered_map.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 class MpvCore;
 struct mpv_event;
 
+// MediaKitPlayerController is the mpv engine (the engine value "mediaKit", log tag "[MediaKit]").
 // The default engine: libmpv, drawn by MpvVideoItem through mpv's render API.
 // mpv's events are drained on the UI thread (its wakeup callback only posts),
 // and nothing here waits for mpv on the UI thread: commands and property
@@ -40,22 +42,6 @@ public:
 
     // The core that MpvVideoItem draws; null before initialize and after dispose.
     std::shared_ptr<MpvCore> core() const { return m_core; }
-
-    struct ParsedUrl {
-        QString cleanUrl;
-        std::optional<HeaderMap> headers;
-    };
-    // "address|name=value|name=value": the address and its header suffixes.
-    static ParsedUrl _parseUrl(const QString& url);
-
-    // The timeline for a position and duration in whole milliseconds.
-    static TimelineInfo timelineFor(qint64 positionMs, qint64 durationMs);
-
-    static constexpr int kMaxRetries = 3;
-    static constexpr int kReconnectDelayMs = 2000;
-    static constexpr int kResumeDelayMs = 500;
-    static constexpr double kLiveDurationSeconds = 86400.0;
-    static constexpr double kDvrDistanceSeconds = 15.0;
 
 Q_SIGNALS:
     void coreChanged();
@@ -92,7 +78,7 @@ private:
     QCoro::Task<> runInitialOpen();
     QCoro::Task<std::optional<QString>> openStream();
     void finishOpen(quint64 generation, const QString& error);
-    ParsedUrl mergedRequest() const;
+    StreamUrl mergedRequest() const;
 
     void updatePlaying();
     void updateTimeline();
@@ -101,7 +87,8 @@ private:
     QList<EngineTrack> enginesOfType(const QString& type) const;
 
     void _handlePlaybackError(const QString& message);
-    QCoro::Task<> _attemptReconnect();
+    // The reopening part of an attempt, once its wait is over.
+    QCoro::Task<> _attemptReconnect(int attempt);
 
     void command(const QList<QByteArray>& args, quint64 tag = 0);
     void setFlag(const char* name, bool value);
@@ -137,7 +124,6 @@ private:
     std::optional<qint64> m_selectedSubtitle;
 
     // Reconnecting.
-    int m_retryCount = 0;
-    QTimer m_reconnectTimer;
+    ReconnectPolicy m_reconnect;
     std::optional<double> m_lastPosition; // seconds
 };
