@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
     qputenv("XDG_DATA_HOME", setup.media.filePath(QStringLiteral("data")).toLocal8Bit());
     SettingsService::initialize();
     MpvLibrary::initialize();
-    PlaybackEngines::registerAll();
+    PlayerFactory::registerEngine(PlayerFactory::Engine::mediaKit, PlaybackEngines::mediaKit());
     setup.engine = std::make_unique<QQmlEngine>();
     setup.engine->addImportPath(QStringLiteral("qrc:/"));
     setup.window = std::make_unique<QQuickWindow>();

@@ -5,8 +5,10 @@
 #include "mpv/mpv_library.h"
 #include "network_image_cache.h"
 #include "playback_engines.h"
+#include "player_page_controller.h"
 #include "playlist/blocking_wait.h"
 #include "playlist/database_service.h"
+#include "playlist/m3u_source_service.h"
 #include "quorvel_player_app.h"
 #include "shell/app_error.h"
 #include "shell/logger_service.h"
@@ -58,6 +60,19 @@ QString AppStartup::framed(const QString& text) {
     return out + rule + u'\n';
 }
 
+void AppStartup::wireHooks() {
+    PlayerFactory::registerEngine(PlayerFactory::Engine::mediaKit, PlaybackEngines::mediaKit());
+
+    // Loading a source fetches the day's guide of its playlist in the background.
+    M3USourceService::setEpgLoadStarter(
+        [](QString url, std::optional<HeaderMap> headers, std::optional<QString> userAgent) -> QCoro::Task<> {
+            co_await EPGService::loadEPG(std::move(url), std::move(headers), std::move(userAgent));
+        });
+
+    // The player page asks nothing of the guide until a guide provider answers.
+    PlayerPageController::setGuideHooks({});
+}
+
 bool AppStartup::start() {
     LoggerService::initialize();
 
@@ -91,13 +106,11 @@ bool AppStartup::start() {
                    error.message() + QStringLiteral("\nInstall libmpv (Debian: libmpv2) and start again.")));
         return false;
     }
-    PlaybackEngines::registerAll();
 
     SettingsService::initialize();
     // Created or upgraded before any screen reads a source; a failure stops start-up.
     blockingWait(DatabaseService::database());
-    // Loading a source fetches the day's guide of its playlist in the background.
-    EPGService::registerWithSourceService();
+    wireHooks();
 
     m_root = std::make_unique<QuorvelPlayerApp>(*m_engine);
     m_root->start(m_window);

@@ -32,6 +32,11 @@ public:
 
     static QString framed(const QString& text);
 
+    // Every hook between subsystems, in one place: the engines the factory
+    // can make, what loading a source starts, what the player page asks of
+    // the guide.
+    static void wireHooks();
+
 private:
     StartupOptions m_options;
     std::unique_ptr<NetworkImageCache> m_imageCache; // outlives the engine

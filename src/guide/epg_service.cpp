@@ -3,7 +3,6 @@
 #include "guide_clock.h"
 #include "playlist/background_task.h"
 #include "playlist/http_client_service.h"
-#include "playlist/m3u_source_service.h"
 #include "shell/app_error.h"
 #include "shell/logger_service.h"
 #include "shell/path_service.h"
@@ -164,13 +163,6 @@ QCoro::Task<> dataOrEnd(QNetworkReply* reply) {
 }
 
 } // namespace
-
-void EPGService::registerWithSourceService() {
-    M3USourceService::setEpgLoadStarter(
-        [](QString url, std::optional<HeaderMap> headers, std::optional<QString> userAgent) -> QCoro::Task<> {
-            co_await loadEPG(std::move(url), std::move(headers), std::move(userAgent));
-        });
-}
 
 void EPGService::setTimeoutForTesting(std::chrono::milliseconds limit) {
     g_timeout = limit.count() > 0 ? limit : std::chrono::milliseconds(kTimeout);

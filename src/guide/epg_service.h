@@ -31,9 +31,6 @@ public:
                                                      std::optional<HeaderMap> headers = std::nullopt,
                                                      std::optional<QString> userAgent = std::nullopt);
 
-    // Lets loading a playlist source start loadEPG for its guide address.
-    static void registerWithSourceService();
-
     static bool isEPGCacheValid(const QString& url);
     // Reads the file off the interface thread.
     static QCoro::Task<std::optional<QString>> readCachedEPG(QString url);

@@ -1,11 +1,15 @@
 #include "app_startup.h"
+#include "guide/epg_service.h"
+#include "playlist/blocking_wait.h"
 #include "playlist/database_service.h"
+#include "playlist/m3u_source_service.h"
 #include "quorvel_player_app.h"
 #include "shell/app_error.h"
 #include "shell/locale_provider.h"
 #include "shell/path_service.h"
 #include "shell/settings_service.h"
 #include "shell/theme_provider.h"
+#include "support/loopback_http_server.h"
 #include "support/test_environment.h"
 #include "window_placement.h"
 
@@ -81,6 +85,24 @@ private Q_SLOTS:
         QCOMPARE(engine->uiLanguage(), QStringLiteral("zh_TW"));
         startup.root()->localeProvider()->setSystemDefault();
         QVERIFY(!SettingsService::getLocale());
+    }
+
+    // Start-up wires loading a source to fetching the guide its playlist names.
+    void loadingASourceFetchesItsGuide() {
+        TestEnvironment env;
+        LoopbackHttpServer server([](const auto&) {
+            return LoopbackHttpServer::Response{200, {}, "<?xml version=\"1.0\"?><tv></tv>"};
+        });
+        const QString url = server.url(QStringLiteral("/source-guide.xml")).toString();
+        AppStartup startup;
+        QVERIFY(startup.start());
+        const M3USource source(QStringLiteral("s"), M3USourceType::textContent,
+                               QStringLiteral("#EXTM3U url-tvg=\"%1\"\n#EXTINF:-1,A\nhttp://a/1\n").arg(url),
+                               {.userAgent = QStringLiteral("SourceAgent")});
+        blockingWait(M3USourceService::loadSource(source));
+        QTRY_VERIFY(EPGService::isEPGCacheValid(url));
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(server.requests().first().value("User-Agent"), QByteArray("SourceAgent"));
     }
 
     void aDamagedDatabaseStopsStartup() {

@@ -316,21 +316,6 @@ private Q_SLOTS:
         QVERIFY(console.contains("[DEBUG] EPG: Downloaded 20.0 MB...\n"));
         QVERIFY(console.contains("[DEBUG] EPG: Download completed, size: 22020101 bytes\n"));
     }
-
-    void loadingASourceFetchesItsGuide() {
-        LoopbackHttpServer server([](const auto&) { return Response{200, {}, kXml}; });
-        const QString url = server.url(QStringLiteral("/source-guide.xml")).toString();
-        const M3USource source(QStringLiteral("s"), M3USourceType::textContent,
-                               QStringLiteral("#EXTM3U url-tvg=\"%1\"\n#EXTINF:-1,A\nhttp://a/1\n").arg(url),
-                               {.userAgent = QStringLiteral("SourceAgent")});
-        EPGService::registerWithSourceService();
-        CapturedStdout quiet;
-        blockingWait(M3USourceService::loadSource(source));
-        QTRY_VERIFY(EPGService::isEPGCacheValid(url));
-        QCOMPARE(server.requests().size(), 1);
-        QCOMPARE(server.requests().first().value("User-Agent"), QByteArray("SourceAgent"));
-        M3USourceService::setEpgLoadStarter({});
-    }
 };
 
 QTEST_GUILESS_MAIN(TestEpgService)

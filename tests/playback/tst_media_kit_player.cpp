@@ -71,7 +71,7 @@ private Q_SLOTS:
         const QString error = m_harness.makeMedia();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         MpvLibrary::initialize();
-        PlaybackEngines::registerAll();
+        PlayerFactory::registerEngine(PlayerFactory::Engine::mediaKit, PlaybackEngines::mediaKit());
     }
 
     void init() { m_harness.init(); }

@@ -90,7 +90,7 @@ private Q_SLOTS:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         for (const auto& [name, make] : kEngines)
             make().load();
-        PlaybackEngines::registerAll();
+        PlayerFactory::registerEngine(PlayerFactory::Engine::mediaKit, PlaybackEngines::mediaKit());
     }
 
     void init() { m_harness.init(); }

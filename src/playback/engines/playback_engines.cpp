@@ -9,8 +9,8 @@
 // keeps them in every program that registers the engines.
 Q_IMPORT_QML_PLUGIN(Quorvel_Playback_MpvPlugin)
 
-void PlaybackEngines::registerAll() {
-    PlayerFactory::registerEngine(PlayerFactory::Engine::mediaKit, [](const PlayerRequest& request) {
+PlayerFactory::Creator PlaybackEngines::mediaKit() {
+    return [](const PlayerRequest& request) {
         return std::make_unique<MediaKitPlayerController>(request.url, request.headers);
-    });
+    };
 }

@@ -1,9 +1,13 @@
 #pragma once
 
-// Hands the engines of this library to PlayerFactory. Called once at start-up.
+#include "playback/player_factory.h"
+
+// The engines this build has, as constructors for PlayerFactory. The
+// application's start-up registers them; tests register the ones they run.
 class PlaybackEngines {
 public:
     PlaybackEngines() = delete;
 
-    static void registerAll();
+    // The mpv engine.
+    static PlayerFactory::Creator mediaKit();
 };
