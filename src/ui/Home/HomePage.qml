@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Quorvel.Controls
 import Quorvel.Home
 import Qt5Compat.GraphicalEffects
