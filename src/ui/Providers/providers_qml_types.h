@@ -9,6 +9,11 @@
 // The shared state holders live in libraries without QML; they are made
 // known to QML here, in the Quorvel.Providers module, as singletons whose
 // instance comes from ProviderInstance.
+//
+// Another holder: its library runs qt_extract_metatypes and is linked by
+// quorvel_ui_providers; the holder is default-constructible (the instance of
+// a screen tested on its own); add a struct like the ones below; its owner
+// calls ProviderInstance<Holder>::supply before QML first reads it.
 
 struct ThemeProviderForeign {
     Q_GADGET
