@@ -23,6 +23,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 
+Q_IMPORT_QML_PLUGIN(Quorvel_ProvidersPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_PlayerPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_HomePlugin)

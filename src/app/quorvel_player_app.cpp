@@ -1,5 +1,6 @@
 #include "quorvel_player_app.h"
 
+#include "provider_instance.h"
 #include "shell/locale_provider.h"
 #include "shell/logger_service.h"
 #include "shell/theme_provider.h"
@@ -11,23 +12,13 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 
-namespace {
-
-const char* const kProvidersUri = "Quorvel.Providers";
-
-template <typename T>
-QObject* exposed(T* holder) {
-    QJSEngine::setObjectOwnership(holder, QJSEngine::CppOwnership);
-    return holder;
-}
-
-} // namespace
-
 QuorvelPlayerApp::QuorvelPlayerApp(QQmlEngine& engine, QObject* parent)
     : QObject(parent)
     , m_engine(engine) {}
 
 QuorvelPlayerApp::~QuorvelPlayerApp() {
+    ProviderInstance<ThemeProvider>::supply({});
+    ProviderInstance<LocaleProvider>::supply({});
     QCoreApplication::removeTranslator(&m_appTranslator);
     QCoreApplication::removeTranslator(&m_qtTranslator);
 }
@@ -49,13 +40,9 @@ LocaleProvider* QuorvelPlayerApp::localeProvider() {
     return m_localeProvider;
 }
 
-void QuorvelPlayerApp::registerHolders() {
-    qmlRegisterSingletonType<ThemeProvider>(
-        kProvidersUri, 1, 0, "ThemeProvider",
-        [this](QQmlEngine*, QJSEngine*) { return exposed(themeProvider()); });
-    qmlRegisterSingletonType<LocaleProvider>(
-        kProvidersUri, 1, 0, "LocaleProvider",
-        [this](QQmlEngine*, QJSEngine*) { return exposed(localeProvider()); });
+void QuorvelPlayerApp::supplyHolders() {
+    ProviderInstance<ThemeProvider>::supply([this] { return themeProvider(); });
+    ProviderInstance<LocaleProvider>::supply([this] { return localeProvider(); });
 }
 
 void QuorvelPlayerApp::applyLocale() {
@@ -77,7 +64,7 @@ void QuorvelPlayerApp::applyLocale() {
 }
 
 void QuorvelPlayerApp::start(QQuickWindow* window) {
-    registerHolders();
+    supplyHolders();
     applyLocale();
     QMetaObject::invokeMethod(window, "startRoot",
                               Q_ARG(QVariant, QStringLiteral("qrc:/Quorvel/App/AppRoot.qml")));

@@ -25,7 +25,8 @@ public:
     void start(QQuickWindow* window);
 
 private:
-    void registerHolders();
+    // QML's singletons of Quorvel.Providers are this root's holders.
+    void supplyHolders();
     void applyLocale();
 
     QQmlEngine& m_engine;

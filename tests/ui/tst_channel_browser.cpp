@@ -3,7 +3,6 @@
 #include "network_image_cache.h"
 #include "player_session.h"
 #include "playlist/m3u_parser.h"
-#include "shell/theme_provider.h"
 #include "support/loopback_http_server.h"
 #include "support/test_environment.h"
 
@@ -17,12 +16,14 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+Q_IMPORT_QML_PLUGIN(Quorvel_ProvidersPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_PlayerPlugin)
 
@@ -61,7 +62,6 @@ class TestChannelBrowser : public QObject {
     QTemporaryDir m_imageCacheDir;
     std::unique_ptr<NetworkImageCache> m_imageCache;
     std::unique_ptr<QQmlEngine> m_engine;
-    ThemeProvider m_theme;
     std::unique_ptr<QQuickWindow> m_window;
     QObject* m_browser = nullptr;
     std::unique_ptr<PlayerSession> m_session;
@@ -211,8 +211,17 @@ class TestChannelBrowser : public QObject {
 
     qreal contentY(const QString& list) const { return item(list)->property("contentY").toReal(); }
 
+    // Any warning from QML (a failed binding, a type error, an unknown
+    // property) fails the test that caused it.
+    static void failOnQmlWarnings() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^(qrc|file):\\S*\\.qml:\\d+")));
+    }
+
 private Q_SLOTS:
+    void init() { failOnQmlWarnings(); }
+
     void initTestCase() {
+        failOnQmlWarnings();
         m_env = std::make_unique<TestEnvironment>();
         QGuiApplication::styleHints()->setMousePressAndHoldInterval(300);
         QQuickStyle::setStyle(QStringLiteral("Basic"));
@@ -220,7 +229,6 @@ private Q_SLOTS:
         QuorvelControls::registerEngine(*m_engine);
         m_imageCache = std::make_unique<NetworkImageCache>(m_imageCacheDir.path());
         m_engine->setNetworkAccessManagerFactory(m_imageCache.get());
-        qmlRegisterSingletonInstance("Quorvel.Providers", 1, 0, "ThemeProvider", &m_theme);
 
         QQmlComponent component(m_engine.get());
         component.setData(kHost, QUrl(QStringLiteral("qrc:/tst_channel_browser/Host.qml")));
@@ -465,6 +473,9 @@ private Q_SLOTS:
             entry("Broken", "G", "http://127.0.0.1:9/2",
                   QStringLiteral(" tvg-logo=\"%1\"").arg(server.url("/gone.png").toString())) +
             entry("Plain", "G", "http://127.0.0.1:9/3");
+        // The broken logo is reported, once.
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("gone\\.png - server replied: Not Found")));
         open(playlist);
 
         struct Case {

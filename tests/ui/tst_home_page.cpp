@@ -55,8 +55,17 @@ class TestHomePage : public QObject {
         return out;
     }
 
+    // Any warning from QML (a failed binding, a type error, an unknown
+    // property) fails the test that caused it.
+    static void failOnQmlWarnings() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^(qrc|file):\\S*\\.qml:\\d+")));
+    }
+
 private Q_SLOTS:
+    void init() { failOnQmlWarnings(); }
+
     void initTestCase() {
+        failOnQmlWarnings();
         m_env = std::make_unique<TestEnvironment>();
         m_app = std::make_unique<AppStartup>();
         QVERIFY(m_app->start());

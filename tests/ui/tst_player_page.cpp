@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -116,8 +117,17 @@ class TestPlayerPage : public QObject {
         QTest::keyClick(m_window, key);
     }
 
+    // Any warning from QML (a failed binding, a type error, an unknown
+    // property) fails the test that caused it.
+    static void failOnQmlWarnings() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^(qrc|file):\\S*\\.qml:\\d+")));
+    }
+
 private Q_SLOTS:
+    void init() { failOnQmlWarnings(); }
+
     void initTestCase() {
+        failOnQmlWarnings();
         m_env = std::make_unique<TestEnvironment>();
         QVERIFY(m_media.isValid());
         const QString error = MediaFixtures::makeHls(m_media.filePath("long"), 40);

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Quorvel.Controls
 import Quorvel.Home
 import Quorvel.Player
@@ -10,7 +11,7 @@ Item {
     id: root
     objectName: "appRoot"
 
-    readonly property ApplicationWindow window: ApplicationWindow.window
+    readonly property T.ApplicationWindow window: ApplicationWindow.window
 
     Binding { target: root.window; property: "color"; value: Theme.background }
     Binding { target: root.window; property: "font.family"; value: Theme.fontFamily }
@@ -42,7 +43,7 @@ Item {
 
     Component {
         id: playerPage
-        PlayerPage { onBackRequested: stack.pop() }
+        PlayerPage { onBackRequested: StackView.view.pop() }
     }
 
     Component {
@@ -50,11 +51,11 @@ Item {
         PlaceholderPage {
             objectName: "epgMatchingPage"
             title: qsTr("EPG Matching")
-            onBackRequested: stack.pop()
+            onBackRequested: StackView.view.pop()
         }
     }
 
     UiToastHost {
-        parent: root.window ? root.window.Overlay.overlay : root
+        parent: root.Overlay.overlay
     }
 }

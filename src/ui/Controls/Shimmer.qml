@@ -10,7 +10,7 @@ Item {
     property color baseColor: Qt.rgba(1, 1, 1, 0.3)
     property color highlightColor: "white"
     property int period: 1500
-    property real progress: 0
+    property real progress
 
     implicitWidth: source.implicitWidth
     implicitHeight: source.implicitHeight

@@ -72,6 +72,9 @@ AbstractButton {
         }
     }
 
+    // This control is never restyled, so building its content at once, as
+    // the ids inside it make the engine do, loses nothing.
+    // qmllint disable deferred-property-id
     contentItem: Item {
         implicitWidth: row.implicitWidth
         implicitHeight: row.implicitHeight
@@ -103,6 +106,7 @@ AbstractButton {
             color: control.ink
         }
     }
+    // qmllint enable deferred-property-id
 
     UiToolTip {
         visible: control.toolTip.length > 0 && control.hovered

@@ -31,21 +31,26 @@ ComboBox {
         name: "chevron-down"
         color: Theme.mutedForeground
     }
+    // Ids of this document inside a component: qmllint 6.4 cannot tie a
+    // component to its document (pragma ComponentBehavior comes with Qt 6.5).
+    // qmllint disable unqualified
     delegate: ItemDelegate {
+        id: option
         required property int index
         required property var modelData
         width: select.width - 8
         height: 32
-        highlighted: select.highlightedIndex === index
+        highlighted: select.highlightedIndex === option.index
         contentItem: Text {
-            text: select.textRole ? modelData[select.textRole] : modelData
+            text: select.textRole ? option.modelData[select.textRole] : option.modelData
             color: Theme.popoverForeground
             font.pixelSize: 14
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
         }
-        background: Rectangle { radius: 6; color: parent.highlighted ? Theme.accent : "transparent" }
+        background: Rectangle { radius: 6; color: option.highlighted ? Theme.accent : "transparent" }
     }
+    // qmllint enable unqualified
     popup: Popup {
         y: select.height + 4
         width: select.width

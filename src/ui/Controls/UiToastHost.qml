@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 
 // Stacks the notifications of Toasts at the bottom right of its parent.
 Column {

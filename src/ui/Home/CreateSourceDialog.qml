@@ -176,7 +176,11 @@ UiDialog {
             Repeater {
                 id: headerRepeater
                 model: form.headerRows
+                // Ids of this document inside a component: qmllint 6.4 cannot tie a
+                // component to its document (pragma ComponentBehavior comes with Qt 6.5).
+                // qmllint disable unqualified
                 delegate: RowLayout {
+                    id: headerRow
                     required property int index
                     required property string headerName
                     required property string headerValue
@@ -186,15 +190,15 @@ UiDialog {
                         objectName: "headerNameField"
                         Layout.fillWidth: true
                         placeholderText: qsTr("Header Name")
-                        text: headerName
-                        onTextEdited: form.headerRows.setName(index, text)
+                        text: headerRow.headerName
+                        onTextEdited: form.headerRows.setName(headerRow.index, text)
                     }
                     UiTextField {
                         objectName: "headerValueField"
                         Layout.fillWidth: true
                         placeholderText: qsTr("Header Value")
-                        text: headerValue
-                        onTextEdited: form.headerRows.setValue(index, text)
+                        text: headerRow.headerValue
+                        onTextEdited: form.headerRows.setValue(headerRow.index, text)
                     }
                     UiButton {
                         objectName: "removeHeaderButton"
@@ -202,9 +206,10 @@ UiDialog {
                         iconName: "trash-2"
                         ink: Theme.destructive
                         accessibleName: qsTr("Remove header")
-                        onClicked: form.headerRows.removeRow(index)
+                        onClicked: form.headerRows.removeRow(headerRow.index)
                     }
                 }
+                // qmllint enable unqualified
             }
 
             Rectangle {

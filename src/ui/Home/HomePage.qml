@@ -1,9 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Quorvel.Controls
 import Quorvel.Home
-import Qt5Compat.GraphicalEffects
+import QtQuick.Shapes
 
 // The first screen: top bar over the user's sources.
 Page {
@@ -14,12 +13,23 @@ Page {
     signal playerRequested(var session)
     signal epgMatchingRequested()
 
-    background: LinearGradient {
-        start: Qt.point(0, 0)
-        end: Qt.point(width, height)
-        gradient: Gradient {
-            GradientStop { position: 0; color: Theme.dark ? "#0F172A" : "#F8FAFC" }
-            GradientStop { position: 1; color: Theme.dark ? "#1E293B" : "#E2E8F0" }
+    background: Shape {
+        ShapePath {
+            strokeWidth: -1
+            fillGradient: LinearGradient {
+                x1: 0
+                y1: 0
+                x2: page.width
+                y2: page.height
+                GradientStop { position: 0; color: Theme.dark ? "#0F172A" : "#F8FAFC" }
+                GradientStop { position: 1; color: Theme.dark ? "#1E293B" : "#E2E8F0" }
+            }
+            startX: 0
+            startY: 0
+            PathLine { x: page.width; y: 0 }
+            PathLine { x: page.width; y: page.height }
+            PathLine { x: 0; y: page.height }
+            PathLine { x: 0; y: 0 }
         }
     }
 

@@ -62,6 +62,9 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
 
+        // Ids of this document inside a component: qmllint 6.4 cannot tie a
+        // component to its document (pragma ComponentBehavior comes with Qt 6.5).
+        // qmllint disable unqualified
         delegate: SourceCard {
             width: ListView.view.width
             onOpenRequested: list.openRequested(index)
@@ -73,6 +76,7 @@ Item {
                 confirm.open()
             }
         }
+        // qmllint enable unqualified
     }
 
     UiDialog {

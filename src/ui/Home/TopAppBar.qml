@@ -42,7 +42,8 @@ Rectangle {
 
         Image {
             source: "assets/logo_minimalist.svg"
-            sourceSize: Qt.size(96, 96)
+            sourceSize.width: 96
+            sourceSize.height: 96
             Layout.preferredWidth: 48
             Layout.preferredHeight: 48
             smooth: true

@@ -85,7 +85,9 @@ UiDrawer {
     }
 
     // Plain anchors, not layouts: the lists get their size at once, so
-    // show() can put back the scroll offsets before the first frame.
+    // show() can put back the scroll offsets before the first frame. show()
+    // reaches the lists by id, so the content has to be built at once anyway.
+    // qmllint disable deferred-property-id
     contentItem: Item {
         // Group column
         Item {
@@ -130,6 +132,9 @@ UiDrawer {
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
                 onContentYChanged: if (browser.opened) browser.reportState()
+                // Ids of this document inside a component: qmllint 6.4 cannot tie a
+                // component to its document (pragma ComponentBehavior comes with Qt 6.5).
+                // qmllint disable unqualified
                 delegate: Item {
                     id: groupRow
                     required property string groupKey
@@ -187,6 +192,7 @@ UiDrawer {
                         color: Theme.mutedForeground
                     }
                 }
+                // qmllint enable unqualified
             }
         }
 
@@ -243,6 +249,9 @@ UiDrawer {
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
                 onContentYChanged: if (browser.opened) browser.reportState()
+                // Ids of this document inside a component: qmllint 6.4 cannot tie a
+                // component to its document (pragma ComponentBehavior comes with Qt 6.5).
+                // qmllint disable unqualified
                 delegate: ChannelRow {
                     width: ListView.view.width
                     onActivated: browser.pick(channelIndex, 1)
@@ -253,10 +262,12 @@ UiDrawer {
                         routeSheet.open()
                     }
                 }
+                // qmllint enable unqualified
             }
         }
         // The schedule column, when open, takes the room right of x = 501.
     }
+    // qmllint enable deferred-property-id
 
     RouteChooserSheet {
         id: routeSheet

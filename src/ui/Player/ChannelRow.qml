@@ -54,7 +54,8 @@ Item {
             asynchronous: true
             cache: true
             fillMode: Image.PreserveAspectFit
-            sourceSize: Qt.size(64, 64)
+            sourceSize.width: 64
+            sourceSize.height: 64
             visible: status === Image.Ready
         }
         UiIcon {
@@ -88,10 +89,14 @@ Item {
         anchors.right: parent.right
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
+        // Ids of this document inside a component: qmllint 6.4 cannot tie a
+        // component to its document (pragma ComponentBehavior comes with Qt 6.5).
+        // qmllint disable unqualified
         sourceComponent: UiChip {
             objectName: "routeBadge"
             text: qsTr("%1 routes").arg(row.routeCount)
             tone: Theme.primary
         }
+        // qmllint enable unqualified
     }
 }

@@ -26,10 +26,9 @@ AbstractButton {
         color: button.down ? Qt.rgba(1, 1, 1, 0.2) : button.hovered ? Qt.rgba(1, 1, 1, 0.1) : "transparent"
     }
     contentItem: Item {
-        implicitWidth: icon.width
-        implicitHeight: icon.height
+        implicitWidth: button.iconSize
+        implicitHeight: button.iconSize
         UiIcon {
-            id: icon
             anchors.centerIn: parent
             name: button.iconName
             color: button.iconColor

@@ -17,9 +17,15 @@ Popup {
         radius: 8
         color: Qt.rgba(0, 0, 0, 0.9)
     }
+    // This control is never restyled, so building its content at once, as
+    // the ids inside it make the engine do, loses nothing.
+    // qmllint disable deferred-property-id
     contentItem: Column {
         Repeater {
             model: menu.choices
+            // Ids of this document inside a component: qmllint 6.4 cannot tie a
+            // component to its document (pragma ComponentBehavior comes with Qt 6.5).
+            // qmllint disable unqualified
             delegate: ItemDelegate {
                 id: entry
                 required property var modelData
@@ -60,6 +66,8 @@ Popup {
                     }
                 }
             }
+            // qmllint enable unqualified
         }
     }
+    // qmllint enable deferred-property-id
 }

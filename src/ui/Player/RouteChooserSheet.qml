@@ -39,6 +39,9 @@ UiBottomSheet {
         }
         Repeater {
             model: sheet.browserModel && sheet.channelIndex >= 0 ? sheet.browserModel.routesOf(sheet.channelIndex) : []
+            // Ids of this document inside a component: qmllint 6.4 cannot tie a
+            // component to its document (pragma ComponentBehavior comes with Qt 6.5).
+            // qmllint disable unqualified
             delegate: ItemDelegate {
                 id: routeRow
                 objectName: "routeRow"
@@ -66,6 +69,7 @@ UiBottomSheet {
                     }
                 }
             }
+            // qmllint enable unqualified
         }
     }
 }

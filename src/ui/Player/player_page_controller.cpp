@@ -41,10 +41,6 @@ void PlayerPageController::setWindowManager(WindowManager* manager) {
     Q_EMIT windowManagerChanged();
 }
 
-QObject* PlayerPageController::controllerObject() const {
-    return m_controller.get();
-}
-
 const ChannelWithRoutes* PlayerPageController::currentChannel() const {
     if (!m_session || m_currentChannel < 0 || m_currentChannel >= m_session->channels().size())
         return nullptr;

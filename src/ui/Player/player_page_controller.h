@@ -1,5 +1,6 @@
 #pragma once
 
+#include "playback/player_controller.h"
 #include "player_session.h"
 #include "window_manager.h"
 
@@ -11,8 +12,6 @@
 #include <memory>
 #include <optional>
 
-class PlayerController;
-
 // The player page's work: which channel and route play, the engine that
 // plays them, channel switching and leaving. One start runs at a time; the
 // initialising flag is the only guard. Results that arrive after the page
@@ -23,7 +22,7 @@ class PlayerPageController : public QObject {
     Q_PROPERTY(PlayerSession* session READ session WRITE setSession NOTIFY sessionChanged)
     Q_PROPERTY(
         WindowManager* windowManager READ windowManager WRITE setWindowManager NOTIFY windowManagerChanged)
-    Q_PROPERTY(QObject* controller READ controllerObject NOTIFY stateChanged)
+    Q_PROPERTY(PlayerController* controller READ controller NOTIFY stateChanged)
     Q_PROPERTY(bool initializing READ initializing NOTIFY stateChanged)
     Q_PROPERTY(int currentChannelIndex READ currentChannelIndex NOTIFY stateChanged)
     Q_PROPERTY(int currentRoute READ currentRoute NOTIFY stateChanged)
@@ -52,7 +51,6 @@ public:
     void setWindowManager(WindowManager* manager);
 
     PlayerController* controller() const { return m_controller.get(); }
-    QObject* controllerObject() const;
     bool initializing() const { return m_initializing; }
     int currentChannelIndex() const { return m_currentChannel; }
     int currentRoute() const { return m_currentRoute; }

@@ -26,6 +26,9 @@ void WindowManager::setFullScreen(bool on) {
     if (!m_window || on == isFullScreen())
         return;
     if (on) {
+        m_pinnedBeforeFullScreen = isAlwaysOnTop();
+        if (m_pinnedBeforeFullScreen)
+            setAlwaysOnTop(false);
         m_stateBeforeFullScreen = m_window->windowStates() & ~Qt::WindowMinimized;
         m_window->setWindowStates(m_stateBeforeFullScreen | Qt::WindowFullScreen);
     } else {
@@ -51,5 +54,7 @@ void WindowManager::onWindowStateChanged() {
     if (now == m_lastFullScreen)
         return;
     m_lastFullScreen = now;
+    if (!now && m_pinnedBeforeFullScreen)
+        setAlwaysOnTop(true);
     Q_EMIT fullScreenChanged();
 }

@@ -7,6 +7,9 @@
 
 // The window as the player sees it: title, full screen and always-on-top.
 // Full screen changes made by the system are reported like our own.
+// A pinned window is unpinned while full screen: entering full screen here
+// remembers whether it was pinned, and leaving full screen by any way (here,
+// Escape, the system) pins it again if so.
 class WindowManager : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -26,6 +29,7 @@ public:
     bool isAlwaysOnTop() const;
 
     Q_INVOKABLE void setFullScreen(bool on);
+    Q_INVOKABLE void toggleFullScreen() { setFullScreen(!isFullScreen()); }
     Q_INVOKABLE void setAlwaysOnTop(bool on);
     Q_INVOKABLE void setTitle(const QString& title);
 
@@ -39,6 +43,8 @@ private:
 
     QPointer<QWindow> m_window;
     bool m_lastFullScreen = false;
+    // Whether the window was pinned when full screen was last entered here.
+    bool m_pinnedBeforeFullScreen = false;
     // Where leaving full screen returns to (for example maximised).
     Qt::WindowStates m_stateBeforeFullScreen = Qt::WindowNoState;
 };

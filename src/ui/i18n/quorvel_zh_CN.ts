@@ -210,6 +210,25 @@
     </message>
 </context>
 <context>
+    <name>PlayerBottomBar</name>
+    <message>
+        <source>Unpin Window</source>
+        <translation>取消置顶</translation>
+    </message>
+    <message>
+        <source>Pin Window</source>
+        <translation>置顶窗口</translation>
+    </message>
+    <message>
+        <source>Exit Fullscreen</source>
+        <translation>退出全屏</translation>
+    </message>
+    <message>
+        <source>Fullscreen</source>
+        <translation>全屏</translation>
+    </message>
+</context>
+<context>
     <name>PlayerLoadingOverlay</name>
     <message>
         <source>Loading</source>
@@ -229,6 +248,29 @@
     <message>
         <source>OK</source>
         <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>PlayerTopBar</name>
+    <message>
+        <source>Channels</source>
+        <translation>频道</translation>
+    </message>
+    <message>
+        <source>Route</source>
+        <translation>线路</translation>
+    </message>
+    <message>
+        <source>Switch Route</source>
+        <translation>切换线路</translation>
+    </message>
+    <message>
+        <source>Switch Player</source>
+        <translation>切换播放器</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
     </message>
 </context>
 <context>
@@ -411,45 +453,6 @@
     <message>
         <source>Dismiss</source>
         <translation>关闭</translation>
-    </message>
-</context>
-<context>
-    <name>VideoPlayerWithControls</name>
-    <message>
-        <source>Channels</source>
-        <translation>频道</translation>
-    </message>
-    <message>
-        <source>Route</source>
-        <translation>线路</translation>
-    </message>
-    <message>
-        <source>Switch Route</source>
-        <translation>切换线路</translation>
-    </message>
-    <message>
-        <source>Switch Player</source>
-        <translation>切换播放器</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>关闭</translation>
-    </message>
-    <message>
-        <source>Unpin Window</source>
-        <translation>取消置顶</translation>
-    </message>
-    <message>
-        <source>Pin Window</source>
-        <translation>置顶窗口</translation>
-    </message>
-    <message>
-        <source>Exit Fullscreen</source>
-        <translation>退出全屏</translation>
-    </message>
-    <message>
-        <source>Fullscreen</source>
-        <translation>全屏</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "provider_instance.h"
+#include "shell/locale_provider.h"
+#include "shell/theme_provider.h"
+
+#include <QtQml/qqmlregistration.h>
+
+// The shared state holders live in libraries without QML; they are made
+// known to QML here, in the Quorvel.Providers module, as singletons whose
+// instance comes from ProviderInstance.
+//
+// Another holder: its library runs qt_extract_metatypes and is linked by
+// quorvel_ui_providers; the holder is default-constructible (the instance of
+// a screen tested on its own); add a struct like the ones below; its owner
+// calls ProviderInstance<Holder>::supply before QML first reads it.
+
+struct ThemeProviderForeign {
+    Q_GADGET
+    QML_FOREIGN(ThemeProvider)
+    QML_NAMED_ELEMENT(ThemeProvider)
+    QML_SINGLETON
+
+public:
+    static ThemeProvider* create(QQmlEngine* qml, QJSEngine* js) {
+        return ProviderInstance<ThemeProvider>::create(qml, js);
+    }
+};
+
+struct LocaleProviderForeign {
+    Q_GADGET
+    QML_FOREIGN(LocaleProvider)
+    QML_NAMED_ELEMENT(LocaleProvider)
+    QML_SINGLETON
+
+public:
+    static LocaleProvider* create(QQmlEngine* qml, QJSEngine* js) {
+        return ProviderInstance<LocaleProvider>::create(qml, js);
+    }
+};
