@@ -10,7 +10,6 @@
 #include "bench_support.h"
 #include "icon_image_provider.h"
 #include "player_session.h"
-#include "shell/theme_provider.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -25,6 +24,7 @@
 #include <benchmark/benchmark.h>
 #include <iostream>
 
+Q_IMPORT_QML_PLUGIN(Quorvel_ProvidersPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_PlayerPlugin)
 
@@ -155,8 +155,6 @@ int main(int argc, char** argv) {
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     setup.engine = std::make_unique<QQmlEngine>();
     QuorvelControls::registerEngine(*setup.engine);
-    ThemeProvider theme;
-    qmlRegisterSingletonInstance("Quorvel.Providers", 1, 0, "ThemeProvider", &theme);
     QQmlComponent component(setup.engine.get());
     component.setData(R"(
 import QtQuick

@@ -5,6 +5,7 @@
 #include "shell/app_error.h"
 #include "shell/logger_service.h"
 #include "shell/setting_enums.h"
+#include "shell/settings_provider.h"
 #include "shell/settings_service.h"
 
 namespace {
@@ -21,7 +22,11 @@ void PlayerPageController::setGuideHooks(GuideHooks hooks) {
 }
 
 PlayerPageController::PlayerPageController(QObject* parent)
-    : QObject(parent) {}
+    : QObject(parent) {
+    // The engine menu follows the stored choice, whoever changes it.
+    connect(&SettingsProvider::instance(), &SettingsProvider::playerEngineChanged, this,
+            &PlayerPageController::playerEngineChanged);
+}
 
 // A page torn down without leaving (the application quitting) still stops
 // its engine: the controller releases it when destroyed.
@@ -113,7 +118,6 @@ void PlayerPageController::changeEngine(const QString& engine) {
     if (wanted == SettingsService::getPlayerEngine())
         return;
     SettingsService::setPlayerEngine(wanted);
-    Q_EMIT playerEngineChanged();
     if (m_currentChannel >= 0)
         _initializePlayer(m_currentChannel, m_currentRoute);
 }

@@ -2,6 +2,7 @@
 
 #include "provider_instance.h"
 #include "shell/locale_provider.h"
+#include "shell/settings_provider.h"
 #include "shell/theme_provider.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -36,5 +37,20 @@ struct LocaleProviderForeign {
 public:
     static LocaleProvider* create(QQmlEngine* qml, QJSEngine* js) {
         return ProviderInstance<LocaleProvider>::create(qml, js);
+    }
+};
+
+// The settings are one store for the whole process, so their holder is too.
+struct SettingsProviderForeign {
+    Q_GADGET
+    QML_FOREIGN(SettingsProvider)
+    QML_NAMED_ELEMENT(SettingsProvider)
+    QML_SINGLETON
+
+public:
+    static SettingsProvider* create(QQmlEngine*, QJSEngine*) {
+        SettingsProvider* holder = &SettingsProvider::instance();
+        QJSEngine::setObjectOwnership(holder, QJSEngine::CppOwnership);
+        return holder;
     }
 };

@@ -1,6 +1,7 @@
 #include "mpv_core.h"
 
 #include "mpv_library.h"
+#include "playback/engine_subtitle_look.h"
 #include "shell/app_error.h"
 
 #include <QCoroFuture>
@@ -19,16 +20,11 @@ struct Created {
     QString error;
 };
 
-// The subtitle look of the video surface: white 32 px text on a box of
-// black at alpha 0xAA, centred, 24 px above the bottom edge.
-constexpr std::pair<const char*, const char*> kOptions[] = {
-    {"vo", "libmpv"},           {"ytdl", "no"},
-    {"load-scripts", "no"},     {"sub-font-size", "32"},
-    {"sub-color", "#FFFFFFFF"}, {"sub-back-color", "#AA000000"},
-    {"sub-border-size", "0"},   {"sub-shadow-offset", "0"},
-    {"sub-bold", "no"},         {"sub-spacing", "0"},
-    {"sub-margin-y", "24"},     {"sub-align-x", "center"},
-};
+QList<QPair<QByteArray, QByteArray>> options() {
+    QList<QPair<QByteArray, QByteArray>> out{{"vo", "libmpv"}, {"ytdl", "no"}, {"load-scripts", "no"}};
+    out += EngineSubtitleLook::current().mpvOptions();
+    return out;
+}
 
 Created createCore() {
     const MpvApi& api = MpvLibrary::api();
@@ -40,8 +36,8 @@ Created createCore() {
                     .arg(QString::fromLatin1(numeric ? numeric : "?"))};
     }
     g_liveCores.fetch_add(1);
-    for (const auto& [name, value] : kOptions) {
-        const int rc = api.mpv_set_option_string(handle, name, value);
+    for (const auto& [name, value] : options()) {
+        const int rc = api.mpv_set_option_string(handle, name.constData(), value.constData());
         if (rc < 0) {
             api.mpv_terminate_destroy(handle);
             g_liveCores.fetch_sub(1);
