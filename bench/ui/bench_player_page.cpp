@@ -4,6 +4,7 @@
 //    channel browser, until the new engine's first frame;
 //  - BM_PageDownSwitch: a Page Down key press on the window, until the next
 //    channel's first frame (the old engine is disposed on the way);
+//  - BM_PageFrameRate: frames per second while playing, bars hidden or shown;
 //  - BM_MpvCommandLine: the mpv command-line player opening the same
 //    addresses in a window of the same size, from process start.
 // Each start replaces a channel that has been playing for a moment, and
@@ -255,6 +256,45 @@ void BM_PageDownSwitch(benchmark::State& state) {
 }
 BENCHMARK(BM_PageDownSwitch)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
+// The page's frame rate while a channel plays, with the bars hidden (arg 0)
+// or kept shown (arg 1) by a pointer move every second, as a user's hand
+// would: the bars, the seek bar and the timeline updates must not cost frames.
+void BM_PageFrameRate(benchmark::State& state) {
+    const bool barsShown = state.range(0) == 1;
+    if (!ensurePlaying()) {
+        state.SkipWithError("the player page did not start");
+        return;
+    }
+    if (browser()->property("visible").toBool()) {
+        QMetaObject::invokeMethod(browser(), "close");
+        waitUntil([] { return !browser()->property("visible").toBool(); });
+    }
+    int frames = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(g_setup->window, &QQuickWindow::frameSwapped, [&frames] { ++frames; });
+    double fps = 0;
+    for (auto _ : state) {
+        if (barsShown)
+            showBars();
+        else
+            waitUntil([] { return !isShown(QStringLiteral("topBar")); });
+        const int before = frames;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 4000) {
+            if (barsShown)
+                showBars();
+            settle(1000);
+        }
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        fps += double(frames - before) / seconds;
+        state.SetIterationTime(seconds);
+    }
+    QObject::disconnect(counting);
+    state.counters["fps"] = fps / double(state.iterations());
+}
+BENCHMARK(BM_PageFrameRate)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
 void BM_MpvCommandLine(benchmark::State& state) {
     const MpvCommandLine& mpv = g_setup->mpvCli;
     if (!mpv.error().isEmpty()) {
@@ -287,17 +327,25 @@ void BM_MpvCommandLine(benchmark::State& state) {
 }
 BENCHMARK(BM_MpvCommandLine)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
-// The console report, then each page start against mpv (the goal is 1.3 at most).
+// The console report, then each page start against mpv (the goal is 1.3 at
+// most) and the frame rate with the bars against without (goal: within 10 %).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred)
-                m_ms[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            m_ms[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (const auto fps = run.counters.find("fps"); fps != run.counters.end())
+                m_fps[run.benchmark_name().find("/1/") != std::string::npos] = fps->second;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
+        if (m_fps[false] > 0 && m_fps[true] > 0)
+            GetOutputStream() << "frame rate with the bars shown / hidden = " << m_fps[true] / m_fps[false]
+                              << '\n';
         const auto mpv = m_ms.find("BM_MpvCommandLine/iterations:10/manual_time");
         if (mpv == m_ms.end() || mpv->second <= 0)
             return;
@@ -309,6 +357,7 @@ public:
 
 private:
     std::map<std::string, double> m_ms;
+    std::map<bool, double> m_fps; // by bars shown
 };
 
 bool startApp(Setup& setup) {
