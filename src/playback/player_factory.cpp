@@ -1,6 +1,6 @@
 #include "player_factory.h"
 
-#include "log_redaction.h"
+#include "shell/log_redaction.h"
 #include "shell/logger_service.h"
 #include "shell/settings_service.h"
 #include "unavailable_player_controller.h"

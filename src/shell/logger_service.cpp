@@ -1,5 +1,5 @@
 #include "logger_service.h"
-
+#include "log_redaction.h"
 #include "path_service.h"
 
 #include <QDateTime>
@@ -46,7 +46,11 @@ qint64 nowMicros() {
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-void log(LoggerService::Level level, const QString& message, const std::optional<QString>& error) {
+void log(LoggerService::Level level, const QString& plainMessage, const std::optional<QString>& plainError) {
+    // Playlist and stream addresses often carry the account: no line holds it.
+    const QString message = LogRedaction::text(plainMessage);
+    const std::optional<QString> error =
+        plainError ? std::optional<QString>(LogRedaction::text(*plainError)) : std::nullopt;
     if (g_owner.load(std::memory_order_acquire) != QThread::currentThread() || !g_logger) {
         consoleFallback(level, message, error);
         return;

@@ -3,7 +3,7 @@
 #include "mpv_core.h"
 #include "mpv_library.h"
 #include "mpv_node.h"
-#include "playback/log_redaction.h"
+#include "shell/log_redaction.h"
 #include "playback/playback_clamps.h"
 #include "playback/timeline_rules.h"
 #include "playback/track_labels.h"
