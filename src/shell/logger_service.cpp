@@ -1,4 +1,5 @@
 #include "logger_service.h"
+
 #include "log_redaction.h"
 #include "path_service.h"
 
