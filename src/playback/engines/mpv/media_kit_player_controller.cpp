@@ -3,11 +3,11 @@
 #include "mpv_core.h"
 #include "mpv_library.h"
 #include "mpv_node.h"
-#include "shell/log_redaction.h"
 #include "playback/playback_clamps.h"
 #include "playback/timeline_rules.h"
 #include "playback/track_labels.h"
 #include "shell/app_error.h"
+#include "shell/log_redaction.h"
 #include "shell/logger_service.h"
 
 #include <QCoroFuture>
