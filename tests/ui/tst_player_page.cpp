@@ -457,6 +457,31 @@ private Q_SLOTS:
         chooseTrack("subtitleTrackButton", "ger");
         QTRY_COMPARE(controller->currentTracks().textId, std::optional<int>(0));
 
+        // Passing from the menu to the video and back within 300 ms is not
+        // leaving it; a real leave is reported late.
+        QObject* view = item("videoPlayerWithControls");
+        clickOnBar("playerTitle");
+        m_driver.moveMouseTo(item("audioTrackButton"));
+        QTRY_VERIFY(view->property("trackMenuHovered").toBool());
+        QSignalSpy hover(view, SIGNAL(trackMenuHoveredChanged()));
+        restOnVideo();
+        QTest::qWait(100);
+        m_driver.moveMouseTo(item("audioTrackButton"));
+        QTest::qWait(500);
+        QCOMPARE(hover.count(), 0);
+        restOnVideo();
+        QTRY_VERIFY(!view->property("trackMenuHovered").toBool());
+
+        // An open panel keeps the bars; they hide once it is closed.
+        clickOnBar("audioTrackButton");
+        QTRY_VERIFY(!m_driver.visibleItems("trackRow").isEmpty());
+        const QPoint onVideo = restOnVideo();
+        QTest::qWait(3000);
+        QVERIFY(isShown("topBar"));
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, onVideo);
+        QTRY_VERIFY(m_driver.visibleItems("trackRow").isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!isShown("topBar") && !isShown("bottomBar"), 5000);
+
         // Back to the channel the later cases start from.
         pickChannel("Bravo");
         waitForPlaying("Bravo");
