@@ -409,8 +409,22 @@ private Q_SLOTS:
             return qAbs(a - b) < 0.011;
         };
         QTRY_VERIFY(near(controller->volume(), 0.4));
+        QTRY_COMPARE(item("volumeLevel")->width(), controller->volume() * 100);
+
+        // A drag sets the level as it goes and keeps the bars while it lasts.
+        QObject* view = item("videoPlayerWithControls");
+        const auto onSlider = [&](double x) {
+            return slider->mapToScene(QPointF(x, 10)).toPoint();
+        };
+        QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, onSlider(40));
+        QTest::mouseMove(m_window, onSlider(60), 20);
+        QTRY_VERIFY(view->property("volumeInUse").toBool());
+        QTRY_VERIFY(near(controller->volume(), 0.6));
+        QTest::mouseMove(m_window, onSlider(80), 20);
+        QTRY_VERIFY(near(controller->volume(), 0.8));
+        QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, onSlider(80));
+        QTRY_VERIFY(!view->property("volumeInUse").toBool());
         const double level = controller->volume();
-        QTRY_COMPARE(item("volumeLevel")->width(), level * 100);
 
         press(Qt::Key_Up);
         QTRY_VERIFY(near(controller->volume(), level + 0.05));
