@@ -58,16 +58,20 @@ QString MediaFixtures::makeMultiTrack(const QString& path, int seconds) {
     subtitles.close();
     // Removed afterwards: players pick up a subtitle file named like the video.
     const auto removeSrt = qScopeGuard([&] { subtitles.remove(); });
-    return run(
-        sources(seconds) +
-        QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                    QStringLiteral("sine=frequency=880"), QStringLiteral("-i"), srt, QStringLiteral("-map"),
-                    QStringLiteral("0"), QStringLiteral("-map"), QStringLiteral("1"), QStringLiteral("-map"),
-                    QStringLiteral("2"), QStringLiteral("-map"), QStringLiteral("3")} +
-        kVideo + kAudio +
-        QStringList{QStringLiteral("-c:s"), QStringLiteral("srt"), QStringLiteral("-metadata:s:a:0"),
-                    QStringLiteral("language=eng"), QStringLiteral("-metadata:s:a:0"),
-                    QStringLiteral("title=English"), QStringLiteral("-metadata:s:a:1"),
-                    QStringLiteral("language=fre"), QStringLiteral("-metadata:s:s:0"),
-                    QStringLiteral("language=ger"), QStringLiteral("-t"), QString::number(seconds), path});
+    const bool mp4 = path.endsWith(QStringLiteral(".mp4"));
+    return run(sources(seconds) +
+               QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                           QStringLiteral("sine=frequency=880"), QStringLiteral("-i"), srt,
+                           QStringLiteral("-map"), QStringLiteral("0"), QStringLiteral("-map"),
+                           QStringLiteral("1"), QStringLiteral("-map"), QStringLiteral("2"),
+                           QStringLiteral("-map"), QStringLiteral("3")} +
+               kVideo + kAudio +
+               (mp4 ? QStringList{QStringLiteral("-c:s"), QStringLiteral("mov_text"),
+                                  QStringLiteral("-movflags"), QStringLiteral("+faststart")}
+                    : QStringList{QStringLiteral("-c:s"), QStringLiteral("srt")}) +
+               QStringList{QStringLiteral("-metadata:s:a:0"), QStringLiteral("language=eng"),
+                           QStringLiteral("-metadata:s:a:0"), QStringLiteral("title=English"),
+                           QStringLiteral("-metadata:s:a:1"), QStringLiteral("language=fre"),
+                           QStringLiteral("-metadata:s:s:0"), QStringLiteral("language=ger"),
+                           QStringLiteral("-t"), QString::number(seconds), path});
 }

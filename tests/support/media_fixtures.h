@@ -14,8 +14,9 @@ public:
     // A progressive MP4 file with its index at the front.
     static QString makeMp4(const QString& path, int seconds);
 
-    // A Matroska file with one video track, two audio tracks (English with
-    // the title "English", French without title) and a German subtitle track.
+    // A file with one video track, two audio tracks (English with the title
+    // "English", French without title) and a German subtitle track: MP4 when
+    // `path` ends in ".mp4", else Matroska.
     static QString makeMultiTrack(const QString& path, int seconds);
 
 private:

@@ -1,4 +1,5 @@
 #include "app_startup.h"
+#include "playback/player_controller.h"
 #include "player_page_controller.h"
 #include "playlist/blocking_wait.h"
 #include "playlist/m3u_source_service.h"
@@ -104,6 +105,49 @@ class TestPlayerPage : public QObject {
         QVERIFY(m_driver.click(target));
     }
 
+    PlayerController* playing() const {
+        return qobject_cast<PlayerController*>(page()->property("controller").value<QObject*>());
+    }
+    double position() const { return playing()->timelineInfo().currentTime; }
+
+    // Opens a section of the track menu and picks the row of that name,
+    // whether or not it carries the check mark.
+    void chooseTrack(const QString& section, const QString& title) {
+        clickOnBar(section);
+        QQuickItem* target = nullptr;
+        QTRY_VERIFY(target = [&]() -> QQuickItem* {
+            const QList<QQuickItem*> rows = m_driver.visibleItems("trackRow");
+            QSet<qreal> ys;
+            for (QQuickItem* r : rows)
+                ys.insert(r->y());
+            if (rows.isEmpty() || ys.size() != rows.size())
+                return nullptr;
+            for (QQuickItem* r : rows) {
+                const QString shown = r->property("title").toString();
+                if (shown == title || shown == QStringLiteral("\u2713 ") + title)
+                    return r;
+            }
+            return nullptr;
+        }());
+        QVERIFY(m_driver.click(target));
+        QTRY_VERIFY(m_driver.visibleItems("trackRow").isEmpty());
+    }
+
+    // Moves the pointer onto the middle of the video, away from the bars.
+    QPoint restOnVideo() {
+        QQuickItem* view = item("videoPlayerWithControls");
+        m_wiggle = !m_wiggle;
+        const QPoint at =
+            view->mapToScene(QPointF(view->width() / 2 + (m_wiggle ? 7 : -7), view->height() / 2)).toPoint();
+        QTest::mouseMove(m_window, at);
+        return at;
+    }
+
+    QPoint onTimeline(double fraction) const {
+        QQuickItem* bar = item("seekTimeline");
+        return bar->mapToScene(QPointF(bar->width() * fraction, bar->height() / 2)).toPoint();
+    }
+
     void acceptErrorDialog(const QString& expectedPrefix) {
         QTRY_VERIFY_WITH_TIMEOUT(errorDialog()->property("opened").toBool(), 30000);
         const QString text = item("playbackErrorText")->property("text").toString();
@@ -132,6 +176,8 @@ private Q_SLOTS:
         QVERIFY(m_media.isValid());
         const QString error = MediaFixtures::makeHls(m_media.filePath("long"), 40);
         QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QString tracksError = MediaFixtures::makeMultiTrack(m_media.filePath("tracks.mp4"), 60);
+        QVERIFY2(tracksError.isEmpty(), qPrintable(tracksError));
         m_server = std::make_unique<MediaHttpServer>(m_media.path());
         m_server->addLivePlaylist("alpha.m3u8", "long/index.m3u8", 3);
         m_server->addLivePlaylist("bravo.m3u8", "long/index.m3u8", 3);
@@ -148,6 +194,7 @@ private Q_SLOTS:
             m_server->url("bravo.m3u8").toString() + "\n" + "#EXTINF:-1 group-title=\"Films\",Charlie\n" +
             m_server->url("missing.m3u8").toString() + "\n" + "#EXTINF:-1 group-title=\"Films\",Echo\n" +
             m_fragileServer->url("echo.m3u8").toString() + "\n" +
+            "#EXTINF:-1 group-title=\"Films\",Foxtrot\n" + m_server->url("tracks.mp4").toString() + "\n" +
             "#KODIPROP:inputstream.adaptive.manifest_type=mpd\n"
             "#EXTINF:-1 group-title=\"Films\",Delta\n" +
             m_server->url("delta.mpd").toString() + "\n";
@@ -295,6 +342,163 @@ private Q_SLOTS:
         chooseFromMenu("engineButton", "MPV");
         waitForPlaying("Bravo");
         QCOMPARE(SettingsService::getPlayerEngine(), PlayerEngine::mediaKit);
+    }
+
+    // A press on the timeline seeks there, a drag keeps seeking, and the
+    // skip buttons and arrow keys move 10 s; the thumb shows where the engine is.
+    void seekBarSkipsAndArrowKeysMoveThePosition() {
+        pickChannel("Foxtrot");
+        waitForPlaying("Foxtrot");
+        QTRY_VERIFY(playing()->timelineInfo().duration > 55);
+        const double duration = playing()->timelineInfo().duration;
+        QVERIFY(!isShown("liveBadge"));
+
+        clickOnBar("playerTitle");
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, onTimeline(0.5));
+        QTRY_VERIFY(qAbs(position() - duration * 0.5) < 2);
+        QQuickItem* thumb = item("seekThumb");
+        const double width = item("seekTimeline")->width();
+        QTRY_VERIFY(qAbs(thumb->x() + 8 - width * position() / duration) < width * 0.02);
+
+        QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, onTimeline(0.5));
+        for (double f : {0.4, 0.3, 0.2})
+            QTest::mouseMove(m_window, onTimeline(f), 50);
+        QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, onTimeline(0.2));
+        QTRY_VERIFY(qAbs(position() - duration * 0.2) < 2);
+
+        // Playback goes on meanwhile, so each step is checked with some slack.
+        const auto moved = [&](double from, double by) {
+            return position() > from + by - 1.5 && position() < from + by + 2.5;
+        };
+        double from = position();
+        clickOnBar("skipForwardButton");
+        QTRY_VERIFY(moved(from, 10));
+        from = position();
+        clickOnBar("skipBackwardButton");
+        QTRY_VERIFY(moved(from, -10));
+
+        // The keys bring the bars back as a pointer move does.
+        restOnVideo();
+        QTRY_VERIFY_WITH_TIMEOUT(!isShown("bottomBar"), 5000);
+        from = position();
+        press(Qt::Key_Right);
+        QTRY_VERIFY(moved(from, 10));
+        QTRY_VERIFY(isShown("bottomBar"));
+        from = position();
+        press(Qt::Key_Left);
+        QTRY_VERIFY(moved(from, -10));
+    }
+
+    void volumeAndMuteReachTheEngine() {
+        PlayerController* controller = playing();
+        QVERIFY(controller && !controller->isMuted());
+        clickOnBar("muteButton");
+        QTRY_VERIFY(controller->isMuted());
+        press(Qt::Key_M);
+        QTRY_VERIFY(!controller->isMuted());
+
+        // The slider unfolds under the pointer; a press sets the level there.
+        clickOnBar("playerTitle");
+        m_driver.moveMouseTo(item("muteButton"));
+        QTRY_COMPARE(item("volumeSliderArea")->width(), 100.0);
+        QQuickItem* slider = item("volumeSlider");
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier,
+                          slider->mapToScene(QPointF(40, 10)).toPoint());
+        // The press lands on a whole pixel of the window.
+        const auto near = [](double a, double b) {
+            return qAbs(a - b) < 0.011;
+        };
+        QTRY_VERIFY(near(controller->volume(), 0.4));
+        QTRY_COMPARE(item("volumeLevel")->width(), controller->volume() * 100);
+
+        // A drag sets the level as it goes and keeps the bars while it lasts.
+        QObject* view = item("videoPlayerWithControls");
+        const auto onSlider = [&](double x) {
+            return slider->mapToScene(QPointF(x, 10)).toPoint();
+        };
+        QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, onSlider(40));
+        QTest::mouseMove(m_window, onSlider(60), 20);
+        QTRY_VERIFY(view->property("volumeInUse").toBool());
+        QTRY_VERIFY(near(controller->volume(), 0.6));
+        QTest::mouseMove(m_window, onSlider(80), 20);
+        QTRY_VERIFY(near(controller->volume(), 0.8));
+        QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, onSlider(80));
+        QTRY_VERIFY(!view->property("volumeInUse").toBool());
+        const double level = controller->volume();
+
+        press(Qt::Key_Up);
+        QTRY_VERIFY(near(controller->volume(), level + 0.05));
+        press(Qt::Key_Down);
+        press(Qt::Key_Down);
+        QTRY_VERIFY(near(controller->volume(), level - 0.05));
+        // Muting keeps the level for later and empties the bar meanwhile.
+        const double kept = controller->volume();
+        press(Qt::Key_M);
+        QTRY_VERIFY(controller->isMuted());
+        QCOMPARE(controller->volume(), kept);
+        QTRY_COMPARE(item("volumeLevel")->width(), 0.0);
+        press(Qt::Key_M);
+        QTRY_VERIFY(!controller->isMuted());
+        QTRY_COMPARE(item("volumeLevel")->width(), kept * 100);
+    }
+
+    // The engine reports the choice back as the current track.
+    void trackMenuSwitchesAudioAndSubtitles() {
+        PlayerController* controller = playing();
+        QTRY_COMPARE(controller->currentTracks().audioId, std::optional<int>(0));
+        chooseTrack("audioTrackButton", "fre");
+        QTRY_COMPARE(controller->currentTracks().audioId, std::optional<int>(1));
+        // Reopened, the menu marks the new track.
+        clickOnBar("audioTrackButton");
+        QStringList titles;
+        QTRY_VERIFY((titles =
+                         [&] {
+                             QStringList out;
+                             for (QQuickItem* r : m_driver.visibleItems("trackRow"))
+                                 out << r->property("title").toString();
+                             return out;
+                         }())
+                        .size() == 2);
+        QCOMPARE(titles, (QStringList{QStringLiteral("eng"), QStringLiteral("\u2713 fre")}));
+        // A press beside the panel closes it.
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, restOnVideo());
+        QTRY_VERIFY(m_driver.visibleItems("trackRow").isEmpty());
+
+        chooseTrack("subtitleTrackButton", "ger");
+        QTRY_COMPARE(controller->currentTracks().textId, std::optional<int>(0));
+        chooseTrack("subtitleTrackButton", "Disable Subtitle");
+        QTRY_COMPARE(controller->currentTracks().textId, std::optional<int>());
+        chooseTrack("subtitleTrackButton", "ger");
+        QTRY_COMPARE(controller->currentTracks().textId, std::optional<int>(0));
+
+        // Passing from the menu to the video and back within 300 ms is not
+        // leaving it; a real leave is reported late.
+        QObject* view = item("videoPlayerWithControls");
+        clickOnBar("playerTitle");
+        m_driver.moveMouseTo(item("audioTrackButton"));
+        QTRY_VERIFY(view->property("trackMenuHovered").toBool());
+        QSignalSpy hover(view, SIGNAL(trackMenuHoveredChanged()));
+        restOnVideo();
+        QTest::qWait(100);
+        m_driver.moveMouseTo(item("audioTrackButton"));
+        QTest::qWait(500);
+        QCOMPARE(hover.count(), 0);
+        restOnVideo();
+        QTRY_VERIFY(!view->property("trackMenuHovered").toBool());
+
+        // An open panel keeps the bars; they hide once it is closed.
+        clickOnBar("audioTrackButton");
+        QTRY_VERIFY(!m_driver.visibleItems("trackRow").isEmpty());
+        const QPoint onVideo = restOnVideo();
+        QTest::qWait(3000);
+        QVERIFY(isShown("topBar"));
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, onVideo);
+        QTRY_VERIFY(m_driver.visibleItems("trackRow").isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!isShown("topBar") && !isShown("bottomBar"), 5000);
+
+        // Back to the channel the later cases start from.
+        pickChannel("Bravo");
+        waitForPlaying("Bravo");
     }
 
     void barsHideAfterRestUnlessThePointerIsOnThem() {

@@ -2,16 +2,17 @@ import QtQuick
 import QtQuick.Controls
 import Quorvel.Controls
 
-// An icon button of the player bars: white 24-pixel icon, 40 by 40.
+// An icon button of the player bars: white 24-pixel icon, 40 by 40 at least.
 AbstractButton {
     id: button
     property string iconName
     property color iconColor: "white"
     property int iconSize: 24
+    property int minimumSize: 40
     property string toolTip
 
-    implicitWidth: Math.max(40, contentItem.implicitWidth + leftPadding + rightPadding)
-    implicitHeight: Math.max(40, contentItem.implicitHeight + topPadding + bottomPadding)
+    implicitWidth: Math.max(minimumSize, contentItem.implicitWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(minimumSize, contentItem.implicitHeight + topPadding + bottomPadding)
     padding: 8
     hoverEnabled: true
     focusPolicy: Qt.NoFocus

@@ -1,10 +1,12 @@
 import QtQuick
 import QtQuick.Layouts
 import Quorvel.Controls
+import Quorvel.Player
 import Quorvel.Playback
 
-// The player's bottom bar, shown only with a controller: pin and full-screen
-// buttons. While the pointer is on it, the view keeps the bars shown.
+// The player's bottom bar, shown only with a controller: seek bar, volume,
+// pin and full-screen buttons. While the pointer is on it, the view keeps the
+// bars shown.
 Rectangle {
     id: bar
     objectName: "bottomBar"
@@ -18,6 +20,7 @@ Rectangle {
 
     signal pinToggleRequested()
     signal fullScreenToggleRequested()
+    signal volumeUseReported(bool inUse)
 
     height: bottomRow.implicitHeight + 24
     radius: 8
@@ -32,8 +35,21 @@ Rectangle {
         id: bottomRow
         anchors { fill: parent; margins: 12 }
         spacing: 12
-        // The seek bar and the volume control take their places here.
-        Item { Layout.fillWidth: true; implicitHeight: 40 }
+        VideoSeekbar {
+            Layout.fillWidth: true
+            timeline: bar.controller ? bar.controller.timelineInfo : PlayerControlRules.noTimeline()
+            onSeekRequested: (seconds) => bar.controller.seekTo(seconds)
+            onSkipBackwardRequested: bar.controller.skipBackward()
+            onSkipForwardRequested: bar.controller.skipForward()
+            onJumpToLiveRequested: bar.controller.jumpToLive()
+        }
+        VolumeControl {
+            volume: bar.controller ? bar.controller.volume : 1
+            muted: bar.controller ? bar.controller.isMuted : false
+            onVolumeRequested: (volume) => bar.controller.setVolume(volume)
+            onMuteToggleRequested: bar.controller.toggleMute()
+            onInUseReported: (inUse) => bar.volumeUseReported(inUse)
+        }
         PlayerBarButton {
             objectName: "pinButton"
             visible: !bar.fullScreen

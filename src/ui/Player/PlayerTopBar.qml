@@ -2,9 +2,11 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Quorvel.Controls
+import Quorvel.Player
+import Quorvel.Playback
 
 // The player's top bar: channel browser button, source and channel names,
-// route and engine menus, close button. While the pointer is on it or one of
+// route and engine menus, track menu, close button. While the pointer is on it or one of
 // its menus is open, the view keeps the bars shown.
 Rectangle {
     id: bar
@@ -18,14 +20,16 @@ Rectangle {
     property int routeTotal: 0
     property bool canSwitchEngine: false
     property string playerEngine: "mediaKit"
+    property PlayerController controller: null
 
     readonly property bool hovered: barHover.hovered
-    readonly property bool menuOpen: routeMenu.opened || engineMenu.opened
+    readonly property bool menuOpen: routeMenu.opened || engineMenu.opened || trackSelect.menuOpen
 
     signal openBrowserRequested()
     signal closeRequested()
     signal engineChangeRequested(string engine)
     signal routeChangeRequested(int route)
+    signal trackMenuHoverReported(bool hovered)
 
     height: topRow.implicitHeight + 20
     radius: 8
@@ -139,7 +143,14 @@ Rectangle {
                 }
             }
         }
-        // The track selector and the subtitle buttons take their places here.
+        TrackSelect {
+            id: trackSelect
+            available: bar.controller ? bar.controller.availableTracks : PlayerControlRules.noTracks()
+            current: bar.controller ? bar.controller.currentTracks : PlayerControlRules.noSelection()
+            onTrackSelected: (type, id) => bar.controller.selectTrack(type, id)
+            onHoverReported: (hovered) => bar.trackMenuHoverReported(hovered)
+        }
+        // The subtitle buttons take their place here.
         PlayerBarButton {
             objectName: "closeButton"
             iconName: "x"

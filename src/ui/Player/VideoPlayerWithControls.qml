@@ -31,7 +31,7 @@ FocusScope {
     property bool controlsVisible: true
     readonly property bool fullScreen: windowManager !== null && windowManager.fullScreen
     readonly property bool pinned: windowManager !== null && windowManager.alwaysOnTop
-    // Reported by the track selector and the volume control once they exist.
+    // Reported by the track selector and the volume control.
     property bool trackMenuHovered: false
     property bool volumeInUse: false
     // The controller publishes its first frame, so one reported before the
@@ -60,12 +60,51 @@ FocusScope {
 
     Component.onDestruction: hideTimer.stop()
 
+    function _showControlsNow() {
+        controlsVisible = true
+        _restartHideTimer()
+    }
+
+    // Playback keys of desktop players: arrows skip and change the volume,
+    // M mutes. Only with a controller and while no menu of the bars is open;
+    // a focused text field takes its keys before they reach the view.
+    readonly property real volumeStep: 0.05
+    function _playbackKey(event) {
+        if (controller === null || topBar.menuOpen)
+            return false
+        if ((event.modifiers & ~Qt.KeypadModifier) !== Qt.NoModifier)
+            return false
+        // Rounded so that repeated steps land on the slider's marks.
+        const stepped = (direction) => Math.max(0, Math.min(1, Math.round((controller.volume + direction * volumeStep) * 100) / 100))
+        switch (event.key) {
+        case Qt.Key_Left:
+            controller.skipBackward()
+            break
+        case Qt.Key_Right:
+            controller.skipForward()
+            break
+        case Qt.Key_Up:
+            controller.setVolume(stepped(1))
+            break
+        case Qt.Key_Down:
+            controller.setVolume(stepped(-1))
+            break
+        case Qt.Key_M:
+            controller.toggleMute()
+            break
+        default:
+            return false
+        }
+        _showControlsNow()
+        return true
+    }
+
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_Escape && view.fullScreen) {
             view.windowManager.toggleFullScreen()
             event.accepted = true
         } else {
-            event.accepted = false
+            event.accepted = view._playbackKey(event)
         }
     }
 
@@ -89,8 +128,7 @@ FocusScope {
             if (!hovered || (at.x === lastPosition.x && at.y === lastPosition.y))
                 return
             lastPosition = Qt.point(at.x, at.y)
-            view.controlsVisible = true
-            view._restartHideTimer()
+            view._showControlsNow()
         }
         onHoveredChanged: {
             if (!hovered)
@@ -142,6 +180,8 @@ FocusScope {
         routeTotal: view.routeTotal
         canSwitchEngine: view.canSwitchEngine
         playerEngine: view.playerEngine
+        controller: view.controller
+        onTrackMenuHoverReported: (hovered) => view.trackMenuHovered = hovered
         onOpenBrowserRequested: view.openBrowserRequested()
         onCloseRequested: view.closeRequested()
         onEngineChangeRequested: (engine) => view.engineChangeRequested(engine)
@@ -156,6 +196,7 @@ FocusScope {
         controller: view.controller
         fullScreen: view.fullScreen
         pinned: view.pinned
+        onVolumeUseReported: (inUse) => view.volumeInUse = inUse
         onPinToggleRequested: {
             if (view.windowManager)
                 view.windowManager.setAlwaysOnTop(!view.pinned)

@@ -229,6 +229,37 @@
     </message>
 </context>
 <context>
+    <name>PlayerControlRules</name>
+    <message>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>Automatically adjust quality based on network</source>
+        <translation>根据网络自动调整画质</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>Audio </source>
+        <translation>音轨 </translation>
+    </message>
+    <message>
+        <source>Disable Subtitle</source>
+        <translation>关闭字幕</translation>
+    </message>
+    <message>
+        <source>No subtitle</source>
+        <translation>不显示字幕</translation>
+    </message>
+    <message>
+        <source>Subtitle </source>
+        <translation>字幕 </translation>
+    </message>
+</context>
+<context>
     <name>PlayerLoadingOverlay</name>
     <message>
         <source>Loading</source>
@@ -354,10 +385,6 @@
         <translation>添加源</translation>
     </message>
     <message>
-        <source>Failed to select file: %1</source>
-        <translation>选择文件失败: %1</translation>
-    </message>
-    <message>
         <source>Please enter source name</source>
         <translation>请输入源名称</translation>
     </message>
@@ -442,6 +469,21 @@
     </message>
 </context>
 <context>
+    <name>TrackSelect</name>
+    <message>
+        <source>🎥 Video Track</source>
+        <translation>🎥 视频轨道</translation>
+    </message>
+    <message>
+        <source>🔊 Audio Track</source>
+        <translation>🔊 音频轨道</translation>
+    </message>
+    <message>
+        <source>💬 Subtitle Track</source>
+        <translation>💬 字幕轨道</translation>
+    </message>
+</context>
+<context>
     <name>UiSpinner</name>
     <message>
         <source>Loading</source>
@@ -453,6 +495,29 @@
     <message>
         <source>Dismiss</source>
         <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>VideoSeekbar</name>
+    <message>
+        <source>Skip backward 10s</source>
+        <translation>后退10秒</translation>
+    </message>
+    <message>
+        <source>Skip forward 10s</source>
+        <translation>前进10秒</translation>
+    </message>
+    <message>
+        <source>Jump to live</source>
+        <translation>回到直播</translation>
+    </message>
+    <message>
+        <source>DVR</source>
+        <translation>回看</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>直播</translation>
     </message>
 </context>
 </TS>

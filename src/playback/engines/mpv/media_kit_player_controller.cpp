@@ -493,18 +493,29 @@ void MediaKitPlayerController::rebuildTracks() {
         t.active = subtitles[i].selected;
         tracks.text.append(t);
     }
-    setAvailableTracks(tracks);
-
-    const auto firstActive = [](const QList<Track>& list) -> std::optional<int> {
+    // The engine's aid/vid/sid are the truth: a track list can arrive with
+    // every "selected" flag down while a track plays.
+    const auto inUse = [this](const QString& type, const std::optional<qint64>& selected,
+                              QList<Track>& list) -> std::optional<int> {
+        std::optional<int> position;
+        if (selected) {
+            const QList<EngineTrack> engines = enginesOfType(type);
+            for (qsizetype i = 0; i < engines.size() && !position; ++i)
+                if (engines[i].id == *selected)
+                    position = int(i);
+        }
         for (const Track& t : list)
-            if (t.active)
-                return t.id;
-        return std::nullopt;
+            if (!position && t.active)
+                position = t.id;
+        for (Track& t : list)
+            t.active = position == t.id;
+        return position;
     };
     CurrentTracks current = currentTracks();
-    current.audioId = firstActive(tracks.audio);
-    current.videoId = firstActive(tracks.video);
-    current.textId = firstActive(tracks.text);
+    current.audioId = inUse(QStringLiteral("audio"), m_selectedAudio, tracks.audio);
+    current.videoId = inUse(QStringLiteral("video"), m_selectedVideo, tracks.video);
+    current.textId = inUse(QStringLiteral("sub"), m_selectedSubtitle, tracks.text);
+    setAvailableTracks(tracks);
     setCurrentTracks(current);
     LoggerService::i(QStringLiteral("[MediaKit] Tracks updated: %1 audio, %2 video, %3 subtitle")
                          .arg(tracks.audio.size())
