@@ -27,7 +27,7 @@ packages=(
   ffmpeg xvfb xauth dbus-daemon libgl1-mesa-dri libegl-mesa0 libglx-mesa0 mesa-utils
   fonts-noto-cjk libbenchmark-dev
   # reference tools the benchmarks compare against
-  mpv libxml2-utils
+  mpv libxml2-utils vlc-bin vlc-plugin-video-output
 )
 
 missing=()
