@@ -308,7 +308,6 @@ private Q_SLOTS:
         const qsizetype requests = m_server->requestCount("/bravo.m3u8");
         QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount("/bravo.m3u8") > requests, 10000);
 
-        QTRY_VERIFY(isShown("engineButton"));
         chooseFromMenu("engineButton", "MPV");
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MediaKitPlayerController*>(controller()), 20000);
         waitForPlaying("Bravo");

@@ -22,7 +22,7 @@ constexpr libvlc_event_e kEvents[] = {
     libvlc_MediaPlayerPlaying,       libvlc_MediaPlayerPaused,           libvlc_MediaPlayerStopped,
     libvlc_MediaPlayerEndReached,    libvlc_MediaPlayerEncounteredError, libvlc_MediaPlayerTimeChanged,
     libvlc_MediaPlayerLengthChanged, libvlc_MediaPlayerMediaChanged,     libvlc_MediaPlayerESAdded,
-    libvlc_MediaPlayerESDeleted,
+    libvlc_MediaPlayerESDeleted,     libvlc_MediaPlayerESSelected,
 };
 
 } // namespace
@@ -215,6 +215,7 @@ void VlcCore::deliver(int type, qint64 value) {
         break;
     case libvlc_MediaPlayerESAdded:
     case libvlc_MediaPlayerESDeleted:
+    case libvlc_MediaPlayerESSelected:
         Q_EMIT tracksChanged();
         break;
     default:

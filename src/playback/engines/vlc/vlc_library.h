@@ -27,6 +27,7 @@ struct VlcApi {
     X(libvlc_video_set_format_callbacks)                                                                     \
     X(libvlc_video_get_size)                                                                                 \
     X(libvlc_audio_set_volume)                                                                               \
+    X(libvlc_audio_get_volume)                                                                               \
     X(libvlc_audio_get_track_description)                                                                    \
     X(libvlc_audio_get_track)                                                                                \
     X(libvlc_audio_set_track)                                                                                \

@@ -78,6 +78,13 @@ VlcPlayerController::VlcPlayerController(QString url, std::optional<HeaderMap> h
                              setIsReconnecting(reconnecting);
                          }}) {
     connect(&m_trackTimer, &QTimer::timeout, this, &VlcPlayerController::onTrackTimer);
+    m_reopenTimer.setSingleShot(true);
+    m_reopenTimer.setInterval(kReopenTimeout);
+    connect(&m_reopenTimer, &QTimer::timeout, this, [this] {
+        if (m_reopening)
+            finishReconnect(
+                QStringLiteral("The stream did not start within %1 s").arg(kReopenTimeout.count() / 1000));
+    });
 }
 
 VlcPlayerController::~VlcPlayerController() {
@@ -186,6 +193,8 @@ QCoro::Task<> VlcPlayerController::dispose() {
     LoggerService::i(QStringLiteral("[VLC] Disposing..."));
     cancelControlsTimer();
     m_trackTimer.stop();
+    m_reopenTimer.stop();
+    m_reopening = false;
     m_reconnect.stop();
     std::shared_ptr<VlcCore> core = m_core;
     if (core) {
@@ -216,7 +225,11 @@ void VlcPlayerController::releaseCore() {
 void VlcPlayerController::onPlayingChanged(bool playing) {
     if (isDisposed())
         return;
+    const bool wasPlaying = isPlaying();
     setIsPlaying(playing);
+    if (m_reopening)
+        finishReconnect(playing ? std::nullopt
+                                : std::optional<QString>(QStringLiteral("The stream could not be played")));
     if (playing) {
         // VLC forgets the level when its audio output is remade for a new stream.
         applyVolume();
@@ -227,8 +240,9 @@ void VlcPlayerController::onPlayingChanged(bool playing) {
         return;
     }
     m_playbackStart.reset();
-    // The controls offer no pause, so every stop of a stream that has played is a failure.
-    if (m_hasPlayed && !m_reconnect.isReconnecting()) {
+    // The controls offer no pause, so every stop of a stream that has played
+    // is a failure; VLC's further reports of the same stop are not.
+    if (wasPlaying && m_hasPlayed && !m_reconnect.isReconnecting()) {
         LoggerService::w(QStringLiteral("[VLC] Unexpected playback stop detected"));
         setErrorMessage(kStoppedUnexpectedly);
         _handlePlaybackFailure();
@@ -366,36 +380,47 @@ QCoro::Task<> VlcPlayerController::_attemptReconnect(int attempt) {
     LoggerService::i(QStringLiteral("[VLC] Reconnecting... (Attempt %1/%2)")
                          .arg(attempt)
                          .arg(ReconnectPolicy::kMaxRetries));
-    std::optional<QString> failure;
-    if (std::shared_ptr<VlcCore> core = m_core) {
-        // Stopping waits for VLC's input thread, which may sit in a network read.
-        QFuture<void> stopped = core->stop();
-        co_await stopped;
-        if (!self || isDisposed())
-            co_return;
-        if (!openMedia(false)) {
-            failure = vlcError(QStringLiteral("VLC could not open the stream"));
-        } else {
-            co_await QCoro::sleepFor(ReconnectPolicy::kResumeDelay);
-            if (!self || isDisposed())
-                co_return;
-            if (m_lastPositionMs && *m_lastPositionMs > 0) {
-                LoggerService::i(
-                    QStringLiteral("[VLC] Seeking to last position: %1s").arg(*m_lastPositionMs / 1000));
-                VlcLibrary::api().libvlc_media_player_set_time(m_core->player(), *m_lastPositionMs);
-            }
-            if (VlcLibrary::api().libvlc_media_player_play(m_core->player()) != 0)
-                failure = vlcError(QStringLiteral("VLC could not start the stream"));
-        }
-    } else {
-        failure = QStringLiteral("no player");
+    std::shared_ptr<VlcCore> core = m_core;
+    if (!core) {
+        finishReconnect(QStringLiteral("no player"));
+        co_return;
     }
+    // Stopping waits for VLC's input thread, which may sit in a network read.
+    QFuture<void> stopped = core->stop();
+    co_await stopped;
+    if (!self || isDisposed())
+        co_return;
+    if (!openMedia(false)) {
+        finishReconnect(vlcError(QStringLiteral("VLC could not open the stream")));
+        co_return;
+    }
+    co_await QCoro::sleepFor(ReconnectPolicy::kResumeDelay);
+    if (!self || isDisposed() || !m_core)
+        co_return;
+    if (m_lastPositionMs && *m_lastPositionMs > 0) {
+        LoggerService::i(QStringLiteral("[VLC] Seeking to last position: %1s").arg(*m_lastPositionMs / 1000));
+        VlcLibrary::api().libvlc_media_player_set_time(m_core->player(), *m_lastPositionMs);
+    }
+    if (VlcLibrary::api().libvlc_media_player_play(m_core->player()) != 0) {
+        finishReconnect(vlcError(QStringLiteral("VLC could not start the stream")));
+        co_return;
+    }
+    // VLC opens asynchronously: the attempt has worked once the stream plays,
+    // and failed when VLC gives up on it first (onPlayingChanged) or it takes too long.
+    m_reopening = true;
+    m_reopenTimer.start();
+}
 
+void VlcPlayerController::finishReconnect(const std::optional<QString>& failure) {
+    m_reopening = false;
+    m_reopenTimer.stop();
+    if (isDisposed())
+        return;
     if (!failure) {
         setErrorMessage(std::nullopt);
         m_reconnect.reconnected();
         LoggerService::i(QStringLiteral("[VLC] Reconnection successful"));
-        co_return;
+        return;
     }
     LoggerService::e(QStringLiteral("[VLC] Reconnection failed: ") + *failure);
     if (m_reconnect.reconnectFailed()) {

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QTimer>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -49,6 +50,8 @@ public:
     static constexpr int kSlowTrackPollMs = 2000;
     static constexpr qint64 kFirstFrameFallbackSeconds = 2;
     static constexpr int kTrackRefreshAfterSelectMs = 100;
+    // How long a reconnect attempt waits for the reopened stream to play.
+    static constexpr std::chrono::milliseconds kReopenTimeout{20000};
 
 Q_SIGNALS:
     void coreChanged();
@@ -64,6 +67,8 @@ private:
     void _updateTracks();
     void _handlePlaybackFailure();
     QCoro::Task<> _attemptReconnect(int attempt);
+    // The end of an attempt: none when the reopened stream plays.
+    void finishReconnect(const std::optional<QString>& failure);
     void applyVolume();
 
     QString m_url;
@@ -85,5 +90,7 @@ private:
     int m_lastSubtitleCount = 0;
 
     ReconnectPolicy m_reconnect;
+    bool m_reopening = false; // an attempt waits for the reopened stream to play
+    QTimer m_reopenTimer;
     std::optional<qint64> m_lastPositionMs;
 };
