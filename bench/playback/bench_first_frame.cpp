@@ -1,8 +1,9 @@
 // Click to first frame: a local HLS stream served over loopback HTTP, opened
 // through PlayerFactory and drawn by the controller's own video component in
 // an open window, against the mpv command-line player opening the same
-// address (process start, window, first position above 0). Both use the null
-// audio output, so machines with and without sound compare alike.
+// address (process start, window, first position above 0); the VLC engine
+// runs the same route. All use a null audio output, so machines with and
+// without sound compare alike.
 //
 // Run under a display, e.g.
 //   xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX" bench_first_frame
@@ -14,9 +15,12 @@
 #include "playback/player_factory.h"
 #include "playback_engines.h"
 #include "playlist/blocking_wait.h"
+#include "shell/app_error.h"
 #include "shell/settings_service.h"
 #include "support/media_fixtures.h"
 #include "support/media_http_server.h"
+#include "vlc/vlc_core.h"
+#include "vlc/vlc_library.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -31,6 +35,7 @@
 #include <benchmark/benchmark.h>
 #include <clocale>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 
 Q_IMPORT_QML_PLUGIN(Quorvel_PlaybackPlugin)
@@ -59,7 +64,12 @@ M3UChannel route() {
     return c;
 }
 
-void BM_ClickToFirstFrame(benchmark::State& state) {
+// Opens the route through the factory with the stored engine `engineName`
+// until the controller reports its first frame, ten times.
+void clickToFirstFrame(benchmark::State& state, const QString& engineName,
+                       const std::function<void(PlayerController*)>& silence,
+                       const std::function<int()>& liveEngines) {
+    SettingsService::setString(QStringLiteral("player_engine"), engineName);
     const M3USource source(QStringLiteral("Bench"), M3USourceType::textContent, QStringLiteral("#EXTM3U"));
     QQmlEngine* engine = g_setup->engine.get();
     for (auto _ : state) {
@@ -67,8 +77,8 @@ void BM_ClickToFirstFrame(benchmark::State& state) {
         clock.start();
         std::unique_ptr<PlayerController> controller = PlayerFactory::createPlayer(route(), source);
         blockingWait(controller->initialize());
-        const auto core = static_cast<MediaKitPlayerController*>(controller.get())->core();
-        MpvLibrary::api().mpv_set_property_string(core->handle(), "ao", "null");
+        if (silence)
+            silence(controller.get());
         QQmlComponent component(engine, controller->buildPlayer());
         std::unique_ptr<QObject> surface(component.createWithInitialProperties(
             {{QStringLiteral("controller"), QVariant::fromValue<QObject*>(controller.get())}}));
@@ -83,10 +93,30 @@ void BM_ClickToFirstFrame(benchmark::State& state) {
 
         blockingWait(controller->dispose());
         surface.reset();
-        waitUntil([] { return MpvCore::liveCount() == 0; });
+        waitUntil([&] { return liveEngines() == 0; });
     }
 }
+
+void BM_ClickToFirstFrame(benchmark::State& state) {
+    clickToFirstFrame(
+        state, QStringLiteral("mediaKit"),
+        [](PlayerController* controller) {
+            const auto core = static_cast<MediaKitPlayerController*>(controller)->core();
+            MpvLibrary::api().mpv_set_property_string(core->handle(), "ao", "null");
+        },
+        [] { return MpvCore::liveCount(); });
+}
 BENCHMARK(BM_ClickToFirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The same with the VLC engine (its null audio output is set when libVLC starts).
+void BM_VlcClickToFirstFrame(benchmark::State& state) {
+    if (!VlcLibrary::isInitialized()) {
+        state.SkipWithError("libVLC is not available");
+        return;
+    }
+    clickToFirstFrame(state, QStringLiteral("vlc"), {}, [] { return VlcCore::liveCount(); });
+}
+BENCHMARK(BM_VlcClickToFirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_MpvCommandLine(benchmark::State& state) {
     if (!g_setup->mpvCli.error().isEmpty()) {
@@ -131,6 +161,13 @@ int main(int argc, char** argv) {
     SettingsService::initialize();
     MpvLibrary::initialize();
     PlayerFactory::registerEngine(PlayerFactory::Engine::mediaKit, PlaybackEngines::mediaKit());
+    try {
+        VlcLibrary::initialize();
+        VlcCore::setExtraArguments({QByteArrayLiteral("--aout=dummy")});
+        PlayerFactory::registerEngine(PlayerFactory::Engine::vlc, PlaybackEngines::vlc());
+    } catch (const AppError&) {
+        // Its row reports that it was skipped.
+    }
     setup.engine = std::make_unique<QQmlEngine>();
     setup.engine->addImportPath(QStringLiteral("qrc:/"));
     setup.window = std::make_unique<QQuickWindow>();

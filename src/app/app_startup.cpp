@@ -63,6 +63,10 @@ QString AppStartup::framed(const QString& text) {
 
 void AppStartup::wireHooks() {
     PlayerFactory::registerEngine(PlayerFactory::Engine::mediaKit, PlaybackEngines::mediaKit());
+    // Without libVLC the factory keeps answering that VLC is not available in this build.
+    PlayerFactory::registerEngine(PlayerFactory::Engine::vlc, VlcLibrary::isInitialized()
+                                                                  ? PlaybackEngines::vlc()
+                                                                  : PlayerFactory::Creator());
 
     // Loading a source fetches the day's guide of its playlist in the background.
     M3USourceService::setEpgLoadStarter(

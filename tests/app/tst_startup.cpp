@@ -1,5 +1,6 @@
 #include "app_startup.h"
 #include "guide/epg_service.h"
+#include "playback/player_factory.h"
 #include "playlist/blocking_wait.h"
 #include "playlist/database_service.h"
 #include "playlist/m3u_source_service.h"
@@ -11,6 +12,7 @@
 #include "shell/theme_provider.h"
 #include "support/loopback_http_server.h"
 #include "support/test_environment.h"
+#include "vlc/vlc_library.h"
 #include "window_placement.h"
 
 #include <QFile>
@@ -26,7 +28,34 @@ class TestStartup : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    // Runs first: the engine libraries stay loaded for the rest of the process.
+    // Runs before anything loads libVLC: without it the factory's VLC route
+    // fails with its message instead of making an engine.
+    void withoutLibVlcTheVlcEngineIsUnavailable() {
+        TestEnvironment env;
+        SettingsService::initialize();
+        SettingsService::setPlayerEngine(PlayerEngine::vlc);
+        QVERIFY(!VlcLibrary::isInitialized());
+        AppStartup::wireHooks();
+
+        M3UChannel channel;
+        channel.id = channel.name = QStringLiteral("Test");
+        channel.url = QStringLiteral("http://127.0.0.1:9/a.m3u8");
+        channel.streamType = QStringLiteral("hls");
+        const M3USource source(QStringLiteral("Test"), M3USourceType::textContent, QStringLiteral("#EXTM3U"),
+                               {});
+        std::unique_ptr<PlayerController> controller = PlayerFactory::createPlayer(channel, source);
+        QString error;
+        try {
+            blockingWait(controller->initialize());
+        } catch (const AppError& e) {
+            error = e.message();
+        }
+        QCOMPARE(error, QString(PlayerFactory::kVlcUnavailable));
+        blockingWait(controller->dispose());
+        SettingsService::resetForTesting();
+    }
+
+    // Runs early: the engine libraries stay loaded for the rest of the process.
     void missingMpvStopsStartup() {
         TestEnvironment env;
         QString printed;

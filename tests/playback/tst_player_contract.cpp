@@ -7,6 +7,8 @@
 #include "playlist/blocking_wait.h"
 #include "shell/settings_service.h"
 #include "support/media_http_server.h"
+#include "vlc/vlc_core.h"
+#include "vlc/vlc_library.h"
 
 #include <QCoroTask>
 #include <QGuiApplication>
@@ -31,6 +33,8 @@ struct ContractEngine {
     std::function<void()> load;                     // loads the engine's library once per suite
     std::function<void(PlayerController*)> prepare; // after initialize, before the video shows
     std::function<int()> liveEngines;               // engine instances still alive in the process
+    std::optional<int> videoHeight;                 // what its video track tells of the test media
+    bool sendsEveryHeader = true;                   // else only the user agent and the referrer
 };
 
 ContractEngine mpvEngine() {
@@ -44,14 +48,31 @@ ContractEngine mpvEngine() {
                 const auto core = static_cast<MediaKitPlayerController*>(controller)->core();
                 QCOMPARE(MpvLibrary::api().mpv_set_property_string(core->handle(), "ao", "null"), 0);
             },
+            [] { return MpvCore::liveCount(); },
+            240,
+            true};
+}
+
+ContractEngine vlcEngine() {
+    return {QStringLiteral("vlc"),
+            QStringLiteral("hls"),
+            QStringLiteral("[VLC]"),
+            true,
             [] {
-                return MpvCore::liveCount();
-            }};
+                VlcLibrary::initialize();
+                // The test machine has no sound device.
+                VlcCore::setExtraArguments({QByteArrayLiteral("--aout=dummy")});
+            },
+            {},
+            [] { return VlcCore::liveCount(); },
+            std::nullopt,
+            false};
 }
 
 // Every engine runs every case: a new engine adds its line here.
 const QList<std::pair<const char*, ContractEngine (*)()>> kEngines = {
     {"mpv", mpvEngine},
+    {"vlc", vlcEngine},
 };
 
 } // namespace
@@ -91,6 +112,7 @@ private Q_SLOTS:
         for (const auto& [name, make] : kEngines)
             make().load();
         PlayerFactory::registerEngine(PlayerFactory::Engine::mediaKit, PlaybackEngines::mediaKit());
+        PlayerFactory::registerEngine(PlayerFactory::Engine::vlc, PlaybackEngines::vlc());
     }
 
     void init() { m_harness.init(); }
@@ -127,7 +149,8 @@ private Q_SLOTS:
                            QStringLiteral("[controller.timelineInfo.currentTime > 1.5, "
                                           "controller.availableTracks.video[0].height, "
                                           "controller.errorMessage, controller.isPlaying]"));
-        QCOMPARE(qml.evaluate().toList(), QVariantList({true, 240, QVariant(), true}));
+        const QVariant height = m_engine.videoHeight ? QVariant(*m_engine.videoHeight) : QVariant();
+        QCOMPARE(qml.evaluate().toList(), QVariantList({true, height, QVariant(), true}));
 
         // The picture is on screen, not just decoded.
         QVERIFY(PlayerHarness::distinctColours(view->grabWindow()) > 20);
@@ -141,15 +164,22 @@ private Q_SLOTS:
         SettingsService::setString(QStringLiteral("global_user_agent"), QStringLiteral("GlobalUA/1.0"));
         HeaderMap custom;
         custom.insert(QStringLiteral("Referer"), QStringLiteral("http://ref.example/page"));
+        custom.insert(QStringLiteral("Origin"), QStringLiteral("http://origin.example"));
+        custom.insert(QStringLiteral("X-Token"), QStringLiteral("abc"));
         start(route(server, QStringLiteral("hls/index.m3u8")), PlayerHarness::source(custom));
         if (QTest::currentTestFailed())
             return;
 
         QTRY_VERIFY_WITH_TIMEOUT(controller()->timelineInfo().currentTime > 1.0, PlayerHarness::kStartMs);
         QVERIFY(!server.requests().isEmpty());
+        const QByteArray origin =
+            m_engine.sendsEveryHeader ? QByteArray("http://origin.example") : QByteArray();
+        const QByteArray token = m_engine.sendsEveryHeader ? QByteArray("abc") : QByteArray();
         for (const auto& request : server.requests()) {
             QCOMPARE(request.header("User-Agent"), QByteArray("GlobalUA/1.0"));
             QCOMPARE(request.header("Referer"), QByteArray("http://ref.example/page"));
+            QCOMPARE(request.header("Origin"), origin);
+            QCOMPARE(request.header("X-Token"), token);
         }
     }
 

@@ -1,4 +1,6 @@
 #include "app_startup.h"
+#include "mpv/media_kit_player_controller.h"
+#include "mpv/mpv_core.h"
 #include "playback/player_controller.h"
 #include "player_page_controller.h"
 #include "playlist/blocking_wait.h"
@@ -8,6 +10,8 @@
 #include "support/media_http_server.h"
 #include "support/quick_window_driver.h"
 #include "support/test_environment.h"
+#include "vlc/vlc_core.h"
+#include "vlc/vlc_player_controller.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -20,7 +24,7 @@
 #include <QTest>
 
 // The player page in the real window, playing generated streams from a
-// loopback server with the real libmpv.
+// loopback server with the real libmpv and libVLC.
 class TestPlayerPage : public QObject {
     Q_OBJECT
 
@@ -38,6 +42,7 @@ class TestPlayerPage : public QObject {
     QObject* page() const { return item("playerPage")->findChild<QObject*>("playerPageController"); }
     QObject* browser() const { return popup("channelBrowser"); }
     QObject* errorDialog() const { return popup("playbackErrorDialog"); }
+    QObject* controller() const { return page()->property("controller").value<QObject*>(); }
 
     QByteArray log() const { return m_env->logText(); }
 
@@ -198,6 +203,8 @@ private Q_SLOTS:
             "#KODIPROP:inputstream.adaptive.manifest_type=mpd\n"
             "#EXTINF:-1 group-title=\"Films\",Delta\n" +
             m_server->url("delta.mpd").toString() + "\n";
+        // The test machine has no sound device.
+        VlcCore::setExtraArguments({QByteArrayLiteral("--aout=dummy")});
         m_app = std::make_unique<AppStartup>();
         QVERIFY(m_app->start());
         m_window = m_app->window();
@@ -329,19 +336,33 @@ private Q_SLOTS:
         QVERIFY(log().contains("[MediaKit] Reconnecting... (Attempt 1/3)"));
     }
 
-    // The engine menu stores the choice and restarts the route with it.
+    // The engine menu stores the choice and restarts the route with it; the
+    // engine it leaves is gone, so exactly one engine fetches the stream.
     void engineMenuRestartsWithTheStoredEngine() {
         pickChannel("Bravo");
         waitForPlaying("Bravo");
-        chooseFromMenu("engineButton", "VLC");
-        acceptErrorDialog("VLC playback is not available in this build");
-        QCOMPARE(SettingsService::getPlayerEngine(), PlayerEngine::vlc);
-        QCOMPARE(page()->property("channelName").toString(), QStringLiteral("Bravo"));
+        QCOMPARE(MpvCore::liveCount(), 1);
 
-        QTRY_VERIFY(isShown("engineButton"));
+        chooseFromMenu("engineButton", "VLC");
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<VlcPlayerController*>(controller()), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(controller()->property("firstFrameReported").toBool(), 20000);
+        waitForPlaying("Bravo");
+        QCOMPARE(SettingsService::getPlayerEngine(), PlayerEngine::vlc);
+        QTRY_COMPARE_WITH_TIMEOUT(MpvCore::liveCount(), 0, 10000);
+        QCOMPARE(VlcCore::liveCount(), 1);
+        QByteArray text = log();
+        QCOMPARE(text.count("[MediaKit] Disposed"), text.count("[MediaKit] Initializing..."));
+        const qsizetype requests = m_server->requestCount("/bravo.m3u8");
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount("/bravo.m3u8") > requests, 10000);
+
         chooseFromMenu("engineButton", "MPV");
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MediaKitPlayerController*>(controller()), 20000);
         waitForPlaying("Bravo");
         QCOMPARE(SettingsService::getPlayerEngine(), PlayerEngine::mediaKit);
+        QTRY_COMPARE_WITH_TIMEOUT(VlcCore::liveCount(), 0, 10000);
+        QCOMPARE(MpvCore::liveCount(), 1);
+        text = log();
+        QCOMPARE(text.count("[VLC] Disposed"), text.count("[VLC] Initializing..."));
     }
 
     // A press on the timeline seeks there, a drag keeps seeking, and the
@@ -478,8 +499,8 @@ private Q_SLOTS:
         m_driver.moveMouseTo(item("audioTrackButton"));
         QTRY_VERIFY(view->property("trackMenuHovered").toBool());
         QSignalSpy hover(view, SIGNAL(trackMenuHoveredChanged()));
+        // Straight back: a loaded machine must not stretch the pass beyond 300 ms.
         restOnVideo();
-        QTest::qWait(100);
         m_driver.moveMouseTo(item("audioTrackButton"));
         QTest::qWait(500);
         QCOMPARE(hover.count(), 0);

@@ -10,4 +10,6 @@ public:
 
     // The mpv engine.
     static PlayerFactory::Creator mediaKit();
+    // The VLC engine; libVLC must have been loaded (VlcLibrary).
+    static PlayerFactory::Creator vlc();
 };
