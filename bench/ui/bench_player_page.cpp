@@ -1,17 +1,21 @@
 // The player page of the whole application, in its 1280x720 window, playing
-// local HLS streams from a loopback server with the real libmpv:
+// local HLS streams from a loopback server with the real libmpv (vlc:0 rows)
+// and libVLC (vlc:1 rows):
 //  - BM_PageClickToFirstFrame: a mouse click on a channel row of the
 //    channel browser, until the new engine's first frame;
 //  - BM_PageDownSwitch: a Page Down key press on the window, until the next
 //    channel's first frame (the old engine is disposed on the way);
 //  - BM_PageFrameRate: frames per second while playing, bars hidden or shown;
+//  - BM_VlcCommandLine: the VLC command-line player (cvlc) opening them,
+//    until its decoder's first picture (the yardstick of the vlc:1 rows);
 //  - BM_MpvCommandLine: the mpv command-line player opening the same
 //    addresses in a window of the same size, from process start.
 // Each start replaces a channel that has been playing for a moment, and
 // channels alternate. Both sides use the null audio output. The counters
 // split a page start: until the new engine is in the page (old one
 // disposed, new one created), until its video surface is ready, the rest
-// being mpv opening the stream. The report ends with the ratios to mpv.
+// being the engine opening the stream. The report ends with the ratios to
+// the command-line player of the same engine.
 //
 // Run under a display, with QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1:
 //   xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX" bench_player_page
@@ -30,6 +34,8 @@
 #include "support/media_http_server.h"
 #include "support/quick_window_driver.h"
 #include "support/test_environment.h"
+#include "vlc/vlc_core.h"
+#include "vlc_command_line.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -72,6 +78,7 @@ struct Setup {
     QQuickWindow* window = nullptr;
     QuickWindowDriver driver;
     MpvCommandLine mpvCli;
+    VlcCommandLine vlcCli;
     PlayerController* seen = nullptr; // the page's engine last seen
     Start start;
 };
@@ -206,8 +213,27 @@ void report(benchmark::State& state, double engine, double surface) {
     state.counters["surface_ready_ms"] = surface / n;
 }
 
+// The page plays on `engine` ("mediaKit" or "vlc"), switched from the engine
+// menu's own operation when another one plays.
+bool useEngine(const QString& engine) {
+    if (!ensurePlaying())
+        return false;
+    if (page()->playerEngine() == engine)
+        return true;
+    beginStart();
+    page()->changeEngine(engine);
+    if (!awaitFirstFrame())
+        return false;
+    settle(kSettleMs);
+    return true;
+}
+
+QString engineOf(const benchmark::State& state) {
+    return state.range(0) == 1 ? QStringLiteral("vlc") : QStringLiteral("mediaKit");
+}
+
 void BM_PageClickToFirstFrame(benchmark::State& state) {
-    if (!ensurePlaying()) {
+    if (!useEngine(engineOf(state))) {
         state.SkipWithError("the player page did not start");
         return;
     }
@@ -226,10 +252,16 @@ void BM_PageClickToFirstFrame(benchmark::State& state) {
     }
     report(state, engine, surface);
 }
-BENCHMARK(BM_PageClickToFirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageClickToFirstFrame)
+    ->ArgName("vlc")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PageDownSwitch(benchmark::State& state) {
-    if (!ensurePlaying()) {
+    if (!useEngine(engineOf(state))) {
         state.SkipWithError("the player page did not start");
         return;
     }
@@ -254,14 +286,20 @@ void BM_PageDownSwitch(benchmark::State& state) {
     }
     report(state, engine, surface);
 }
-BENCHMARK(BM_PageDownSwitch)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageDownSwitch)
+    ->ArgName("vlc")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 // The page's frame rate while a channel plays, with the bars hidden (arg 0)
 // or kept shown (arg 1) by a pointer move every second, as a user's hand
 // would: the bars, the seek bar and the timeline updates must not cost frames.
 void BM_PageFrameRate(benchmark::State& state) {
     const bool barsShown = state.range(0) == 1;
-    if (!ensurePlaying()) {
+    if (!useEngine(QStringLiteral("mediaKit"))) {
         state.SkipWithError("the player page did not start");
         return;
     }
@@ -327,6 +365,34 @@ void BM_MpvCommandLine(benchmark::State& state) {
 }
 BENCHMARK(BM_MpvCommandLine)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
+void BM_VlcCommandLine(benchmark::State& state) {
+    const VlcCommandLine& vlc = g_setup->vlcCli;
+    if (!vlc.error().isEmpty()) {
+        state.SkipWithError(vlc.error().toStdString().c_str());
+        return;
+    }
+    if (!ensureNoPage()) {
+        state.SkipWithError("the player page did not close");
+        return;
+    }
+    const QSize size = g_setup->window->size();
+    if (!vlc.open(g_setup->urls[0], size, kGiveUpMs).ok) {
+        state.SkipWithError("cvlc showed no first picture");
+        return;
+    }
+    int turn = 1;
+    for (auto _ : state) {
+        const VlcCommandLine::Run run =
+            vlc.open(g_setup->urls[turn++ % g_setup->urls.size()], size, kGiveUpMs);
+        if (!run.ok) {
+            state.SkipWithError("cvlc showed no first picture");
+            break;
+        }
+        state.SetIterationTime(run.totalMs / 1e3);
+    }
+}
+BENCHMARK(BM_VlcCommandLine)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
 // The console report, then each page start against mpv (the goal is 1.3 at
 // most) and the frame rate with the bars against without (goal: within 10 %).
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -347,12 +413,17 @@ public:
             GetOutputStream() << "frame rate with the bars shown / hidden = " << m_fps[true] / m_fps[false]
                               << '\n';
         const auto mpv = m_ms.find("BM_MpvCommandLine/iterations:10/manual_time");
-        if (mpv == m_ms.end() || mpv->second <= 0)
-            return;
-        for (const auto& [name, ms] : m_ms)
-            if (name.rfind("BM_Page", 0) == 0)
-                GetOutputStream() << name.substr(0, name.find('/'))
-                                  << " / BM_MpvCommandLine = " << ms / mpv->second << '\n';
+        const auto vlc = m_ms.find("BM_VlcCommandLine/iterations:10/manual_time");
+        for (const auto& [name, ms] : m_ms) {
+            if (name.rfind("BM_Page", 0) != 0 || name.find("vlc:") == std::string::npos)
+                continue;
+            const bool onVlc = name.find("vlc:1") != std::string::npos;
+            const auto yardstick = onVlc ? vlc : mpv;
+            if (yardstick != m_ms.end() && yardstick->second > 0)
+                GetOutputStream() << name.substr(0, name.find("/iterations"))
+                                  << (onVlc ? " / BM_VlcCommandLine = " : " / BM_MpvCommandLine = ")
+                                  << ms / yardstick->second << '\n';
+        }
     }
 
 private:
@@ -405,6 +476,7 @@ int main(int argc, char** argv) {
     Setup setup;
     g_setup = &setup;
     setup.env = std::make_unique<TestEnvironment>();
+    VlcCore::setExtraArguments({QByteArrayLiteral("--aout=dummy")}); // as mpv's null output
     if (!startApp(setup)) {
         std::cerr << "the application did not start\n";
         return 1;
