@@ -333,10 +333,12 @@ void BM_PageFrameRate(benchmark::State& state) {
 }
 BENCHMARK(BM_PageFrameRate)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-void BM_MpvCommandLine(benchmark::State& state) {
-    const MpvCommandLine& mpv = g_setup->mpvCli;
-    if (!mpv.error().isEmpty()) {
-        state.SkipWithError(mpv.error().toStdString().c_str());
+// Times a command-line player opening the channels' addresses in turn (once
+// untimed first, as the page had its first channel before its runs).
+template <typename Player>
+void commandLineRuns(benchmark::State& state, const Player& player, const char* noPicture) {
+    if (!player.error().isEmpty()) {
+        state.SkipWithError(player.error().toStdString().c_str());
         return;
     }
     if (!ensureNoPage()) {
@@ -344,52 +346,30 @@ void BM_MpvCommandLine(benchmark::State& state) {
         return;
     }
     const QSize size = g_setup->window->size();
-    // Once untimed, as the page had its first channel before its runs.
-    if (!mpv.open(g_setup->urls[0], size, kGiveUpMs).ok) {
-        state.SkipWithError("mpv showed no first frame");
+    if (!player.open(g_setup->urls[0], size, kGiveUpMs).ok) {
+        state.SkipWithError(noPicture);
         return;
     }
-    double inside = 0; // from mpv's own start
     int turn = 1;
     for (auto _ : state) {
-        const MpvCommandLine::Run run =
-            mpv.open(g_setup->urls[turn++ % g_setup->urls.size()], size, kGiveUpMs);
+        const auto run = player.open(g_setup->urls[turn++ % g_setup->urls.size()], size, kGiveUpMs);
         if (!run.ok) {
-            state.SkipWithError("mpv showed no first frame");
+            state.SkipWithError(noPicture);
             break;
         }
         state.SetIterationTime(run.totalMs / 1e3);
-        inside += run.insideMs;
+        if constexpr (requires { run.insideMs; })
+            state.counters["inside_mpv_ms"] += run.insideMs / double(state.max_iterations);
     }
-    state.counters["inside_mpv_ms"] = benchmark::Counter(inside, benchmark::Counter::kAvgIterations);
+}
+
+void BM_MpvCommandLine(benchmark::State& state) {
+    commandLineRuns(state, g_setup->mpvCli, "mpv showed no first frame");
 }
 BENCHMARK(BM_MpvCommandLine)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_VlcCommandLine(benchmark::State& state) {
-    const VlcCommandLine& vlc = g_setup->vlcCli;
-    if (!vlc.error().isEmpty()) {
-        state.SkipWithError(vlc.error().toStdString().c_str());
-        return;
-    }
-    if (!ensureNoPage()) {
-        state.SkipWithError("the player page did not close");
-        return;
-    }
-    const QSize size = g_setup->window->size();
-    if (!vlc.open(g_setup->urls[0], size, kGiveUpMs).ok) {
-        state.SkipWithError("cvlc showed no first picture");
-        return;
-    }
-    int turn = 1;
-    for (auto _ : state) {
-        const VlcCommandLine::Run run =
-            vlc.open(g_setup->urls[turn++ % g_setup->urls.size()], size, kGiveUpMs);
-        if (!run.ok) {
-            state.SkipWithError("cvlc showed no first picture");
-            break;
-        }
-        state.SetIterationTime(run.totalMs / 1e3);
-    }
+    commandLineRuns(state, g_setup->vlcCli, "cvlc showed no first picture");
 }
 BENCHMARK(BM_VlcCommandLine)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 

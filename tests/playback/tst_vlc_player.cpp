@@ -7,6 +7,7 @@
 #include "vlc/vlc_player_controller.h"
 
 #include <QGuiApplication>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -201,16 +202,22 @@ private Q_SLOTS:
         QVERIFY(!m_harness.log().contains("(Attempt 4/3)"));
     }
 
+    // Not reconnected, but reported: the page shows its error instead of a
+    // loading cover that never ends.
     void streamThatNeverPlayedIsNotReconnected() {
         MediaHttpServer server(m_harness.mediaRoot());
         QVERIFY(server.start());
         start(server.url(QStringLiteral("missing.m3u8")).toString());
         if (QTest::currentTestFailed())
             return;
+        QSignalSpy failed(m_controller, &PlayerController::playbackFailed);
         QTRY_VERIFY_WITH_TIMEOUT(server.requestCount("/missing.m3u8") >= 1, kStartMs);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, kStartMs);
+        QCOMPARE(failed.first().first().toString(), QStringLiteral("The stream could not be opened"));
+        QCOMPARE(m_controller->errorMessage(), QStringLiteral("The stream could not be opened"));
         QTest::qWait(4000);
         QVERIFY(!m_harness.log().contains("[VLC] Reconnecting..."));
-        QCOMPARE(m_controller->errorMessage(), std::nullopt);
+        QCOMPARE(failed.count(), 1);
         QVERIFY(!m_controller->firstFrameReported());
     }
 };

@@ -471,16 +471,13 @@ private Q_SLOTS:
         QTRY_COMPARE(controller->currentTracks().audioId, std::optional<int>(1));
         // Reopened, the menu marks the new track.
         clickOnBar("audioTrackButton");
-        QStringList titles;
-        QTRY_VERIFY((titles =
-                         [&] {
-                             QStringList out;
-                             for (QQuickItem* r : m_driver.visibleItems("trackRow"))
-                                 out << r->property("title").toString();
-                             return out;
-                         }())
-                        .size() == 2);
-        QCOMPARE(titles, (QStringList{QStringLiteral("eng"), QStringLiteral("\u2713 fre")}));
+        const auto titles = [&] {
+            QStringList out;
+            for (QQuickItem* r : m_driver.visibleItems("trackRow"))
+                out << r->property("title").toString();
+            return out;
+        };
+        QTRY_COMPARE(titles(), (QStringList{QStringLiteral("eng"), QStringLiteral("\u2713 fre")}));
         // A press beside the panel closes it.
         QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, restOnVideo());
         QTRY_VERIFY(m_driver.visibleItems("trackRow").isEmpty());

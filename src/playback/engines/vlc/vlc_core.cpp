@@ -198,10 +198,13 @@ void VlcCore::deliver(int type, qint64 value) {
     case libvlc_MediaPlayerPlaying:
         Q_EMIT playingChanged(true);
         break;
+    case libvlc_MediaPlayerEncounteredError:
+        Q_EMIT playingChanged(false);
+        Q_EMIT errorEncountered();
+        break;
     case libvlc_MediaPlayerPaused:
     case libvlc_MediaPlayerStopped:
     case libvlc_MediaPlayerEndReached:
-    case libvlc_MediaPlayerEncounteredError:
         Q_EMIT playingChanged(false);
         break;
     case libvlc_MediaPlayerTimeChanged:

@@ -53,6 +53,8 @@ public:
 
 Q_SIGNALS:
     void playingChanged(bool playing);
+    // VLC could not open or decode the stream.
+    void errorEncountered();
     void positionChanged(qint64 milliseconds);
     void lengthChanged(qint64 milliseconds);
     void mediaChanged();

@@ -17,6 +17,7 @@
 namespace {
 
 const QString kStoppedUnexpectedly = QStringLiteral("Playback stopped unexpectedly");
+const QString kCannotOpen = QStringLiteral("The stream could not be opened");
 
 // Ids only need to be unique within the process; UI thread only.
 int takePlayerId() {
@@ -146,6 +147,7 @@ QCoro::Task<> VlcPlayerController::initialize() {
         }
         m_core = std::move(core);
         connect(m_core.get(), &VlcCore::playingChanged, this, &VlcPlayerController::onPlayingChanged);
+        connect(m_core.get(), &VlcCore::errorEncountered, this, &VlcPlayerController::onEngineError);
         connect(m_core.get(), &VlcCore::positionChanged, this, &VlcPlayerController::onPosition);
         connect(m_core.get(), &VlcCore::lengthChanged, this, [this](qint64 ms) { m_lengthMs = ms; });
         connect(m_core.get(), &VlcCore::mediaChanged, this, &VlcPlayerController::_updateTracks);
@@ -247,6 +249,16 @@ void VlcPlayerController::onPlayingChanged(bool playing) {
         setErrorMessage(kStoppedUnexpectedly);
         _handlePlaybackFailure();
     }
+}
+
+// A stream that never played starts no reconnect series; without this its
+// failure would go unreported and the loading cover would stay for ever.
+void VlcPlayerController::onEngineError() {
+    if (isDisposed() || m_hasPlayed || m_reopening || m_reconnect.isReconnecting() || errorMessage())
+        return;
+    LoggerService::e(QStringLiteral("[VLC] ") + kCannotOpen);
+    setErrorMessage(kCannotOpen);
+    Q_EMIT playbackFailed(kCannotOpen);
 }
 
 void VlcPlayerController::onPosition(qint64 milliseconds) {

@@ -62,6 +62,7 @@ private:
     void releaseCore();
 
     void onPlayingChanged(bool playing);
+    void onEngineError();
     void onPosition(qint64 milliseconds);
     void onTrackTimer();
     void _updateTracks();
