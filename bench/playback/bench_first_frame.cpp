@@ -19,6 +19,7 @@
 #include "shell/settings_service.h"
 #include "support/media_fixtures.h"
 #include "support/media_http_server.h"
+#include "video_stage.h"
 #include "vlc/vlc_core.h"
 #include "vlc/vlc_library.h"
 
@@ -49,8 +50,7 @@ constexpr int kGiveUpMs = 30000;
 struct Setup {
     QTemporaryDir media;
     std::unique_ptr<MediaHttpServer> server;
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<VideoStage> stage;
     MpvCommandLine mpvCli;
 };
 
@@ -71,7 +71,6 @@ void clickToFirstFrame(benchmark::State& state, const QString& engineName,
                        const std::function<int()>& liveEngines) {
     SettingsService::setString(QStringLiteral("player_engine"), engineName);
     const M3USource source(QStringLiteral("Bench"), M3USourceType::textContent, QStringLiteral("#EXTM3U"));
-    QQmlEngine* engine = g_setup->engine.get();
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
@@ -79,12 +78,7 @@ void clickToFirstFrame(benchmark::State& state, const QString& engineName,
         blockingWait(controller->initialize());
         if (silence)
             silence(controller.get());
-        QQmlComponent component(engine, controller->buildPlayer());
-        std::unique_ptr<QObject> surface(component.createWithInitialProperties(
-            {{QStringLiteral("controller"), QVariant::fromValue<QObject*>(controller.get())}}));
-        auto* item = qobject_cast<QQuickItem*>(surface.get());
-        item->setParentItem(g_setup->window->contentItem());
-        item->setSize(g_setup->window->size());
+        std::unique_ptr<QObject> surface = g_setup->stage->show(controller.get());
         if (!waitUntil([&] { return controller->firstFrameReported(); })) {
             state.SkipWithError("no first frame");
             break;
@@ -168,12 +162,7 @@ int main(int argc, char** argv) {
     } catch (const AppError&) {
         // Its row reports that it was skipped.
     }
-    setup.engine = std::make_unique<QQmlEngine>();
-    setup.engine->addImportPath(QStringLiteral("qrc:/"));
-    setup.window = std::make_unique<QQuickWindow>();
-    setup.window->setColor(Qt::black);
-    setup.window->resize(480, 270);
-    setup.window->show();
+    setup.stage = std::make_unique<VideoStage>(QSize(480, 270));
 
     benchmark::ConsoleReporter reporter;
     BenchSupport::runWithReportOnStderr(argc, argv, reporter);

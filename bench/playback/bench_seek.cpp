@@ -19,6 +19,7 @@
 #include "playlist/blocking_wait.h"
 #include "shell/settings_service.h"
 #include "support/media_fixtures.h"
+#include "video_stage.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -71,8 +72,7 @@ end)
 struct Setup {
     QTemporaryDir media;
     QString file;
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<VideoStage> stage;
 };
 
 Setup* g_setup = nullptr;
@@ -94,18 +94,14 @@ void BM_EngineSeek(benchmark::State& state) {
     blockingWait(controller->initialize());
     const auto core = static_cast<MediaKitPlayerController*>(controller.get())->core();
     MpvLibrary::api().mpv_set_property_string(core->handle(), "ao", "null");
-    QQmlComponent component(g_setup->engine.get(), controller->buildPlayer());
-    std::unique_ptr<QObject> surface(component.createWithInitialProperties(
-        {{QStringLiteral("controller"), QVariant::fromValue<QObject*>(controller.get())}}));
-    auto* item = qobject_cast<QQuickItem*>(surface.get());
-    item->setParentItem(g_setup->window->contentItem());
-    item->setSize(g_setup->window->size());
+    std::unique_ptr<QObject> surface = g_setup->stage->show(controller.get());
     if (!waitUntil([&] { return controller->firstFrameReported(); })) {
         state.SkipWithError("no first frame");
         return;
     }
     int frames = 0;
-    QObject::connect(g_setup->window.get(), &QQuickWindow::frameSwapped, controller.get(), [&] { ++frames; });
+    QObject::connect(g_setup->stage->window.get(), &QQuickWindow::frameSwapped, controller.get(),
+                     [&] { ++frames; });
     std::vector<double> times;
     int n = 0;
     for (auto _ : state) {
@@ -197,12 +193,7 @@ int main(int argc, char** argv) {
     SettingsService::initialize();
     MpvLibrary::initialize();
     PlayerFactory::registerEngine(PlayerFactory::Engine::mediaKit, PlaybackEngines::mediaKit());
-    setup.engine = std::make_unique<QQmlEngine>();
-    setup.engine->addImportPath(QStringLiteral("qrc:/"));
-    setup.window = std::make_unique<QQuickWindow>();
-    setup.window->setColor(Qt::black);
-    setup.window->resize(480, 270);
-    setup.window->show();
+    setup.stage = std::make_unique<VideoStage>(QSize(480, 270));
 
     benchmark::ConsoleReporter reporter;
     BenchSupport::runWithReportOnStderr(argc, argv, reporter);

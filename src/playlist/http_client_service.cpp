@@ -202,9 +202,12 @@ QCoro::Task<HttpResponse> HttpClientService::get(QUrl uri, HeaderMap headers) {
     co_await reply.get();
     QObject::disconnect(reading);
     throwUnlessHttpResponse(*reply);
-    chunks->append(reply->readAll());
+    if (QByteArray rest = reply->readAll(); !rest.isEmpty())
+        chunks->append(std::move(rest));
     const int status = statusOf(*reply);
     const HeaderMap responseHeaderMap = responseHeaders(*reply);
+    if (chunks->size() <= 1) // the usual small body: nothing to join
+        co_return HttpResponse{status, responseHeaderMap, chunks->value(0)};
     const QFuture<QByteArray> joined = runInBackground([chunks = std::move(chunks)] {
         qsizetype total = 0;
         for (const QByteArray& chunk : *chunks)
