@@ -25,7 +25,7 @@ packages=(
   libmpv-dev libvlc-dev vlc-plugin-base libexpat1-dev zlib1g-dev libssl-dev
   # test and run environment
   ffmpeg xvfb xauth dbus-daemon libgl1-mesa-dri libegl-mesa0 libglx-mesa0 mesa-utils
-  fonts-noto-cjk libbenchmark-dev
+  fonts-noto-cjk fonts-noto-color-emoji libbenchmark-dev
   # reference tools the benchmarks compare against
   mpv libxml2-utils vlc-bin vlc-plugin-video-output
 )
