@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine, builds everything and runs every test.
 # GUI tests get a virtual X server with software OpenGL and throw-away
-# user directories; CTest's summary is the last thing printed.
+# user directories; CTest's summary
+# and the failed checks are the last things printed.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$here/scripts/setup-deps.sh"
@@ -16,5 +17,12 @@ export QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 QTWEBENGINE_DISABLE_SANDBOX=1
 mkdir -p "$HOME"
 
 cd "$here/build"
+status=0
 xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX" \
-  ctest --output-on-failure -j"$(nproc)" "$@"
+  ctest --output-on-failure -j"$(nproc)" "$@" || status=$?
+# Long logs get cut when shown elsewhere: repeat just the failed checks last.
+if [[ $status -ne 0 && -f Testing/Temporary/LastTest.log ]]; then
+  echo "--- failed checks ---"
+  grep -E -A3 '^(FAIL!|XPASS|QFATAL)|Received signal|Exception' Testing/Temporary/LastTest.log | cut -c1-400 | tail -n 60 || true
+fi
+exit "$status"

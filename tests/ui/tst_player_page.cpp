@@ -153,8 +153,8 @@ class TestPlayerPage : public QObject {
         return bar->mapToScene(QPointF(bar->width() * fraction, bar->height() / 2)).toPoint();
     }
 
-    void acceptErrorDialog(const QString& expectedPrefix) {
-        QTRY_VERIFY_WITH_TIMEOUT(errorDialog()->property("opened").toBool(), 30000);
+    void acceptErrorDialog(const QString& expectedPrefix, int timeoutMs = 30000) {
+        QTRY_VERIFY_WITH_TIMEOUT(errorDialog()->property("opened").toBool(), timeoutMs);
         const QString text = item("playbackErrorText")->property("text").toString();
         QVERIFY2(text.startsWith("Cannot play this channel: " + expectedPrefix), qPrintable(text));
         QVERIFY(m_driver.click(item("playbackErrorOk")));
@@ -205,6 +205,8 @@ private Q_SLOTS:
             m_server->url("delta.mpd").toString() + "\n";
         // The test machine has no sound device.
         VlcCore::setExtraArguments({QByteArrayLiteral("--aout=dummy")});
+        // Without it mpv drops the audio track when a switch finds no device.
+        MpvCore::setExtraOptions({{"ao", "null"}});
         m_app = std::make_unique<AppStartup>();
         QVERIFY(m_app->start());
         m_window = m_app->window();
@@ -332,7 +334,8 @@ private Q_SLOTS:
         waitForPlaying("Echo");
         QTest::qWait(500);
         m_fragileServer->stop();
-        acceptErrorDialog("Playback failed after 3 attempts");
+        // What the engine has buffered plays out first, then the retries run.
+        acceptErrorDialog("Playback failed after 3 attempts", 60000);
         QVERIFY(log().contains("[MediaKit] Reconnecting... (Attempt 1/3)"));
     }
 

@@ -20,9 +20,15 @@ struct Created {
     QString error;
 };
 
+QList<QPair<QByteArray, QByteArray>>& extraOptions() {
+    static QList<QPair<QByteArray, QByteArray>> options;
+    return options;
+}
+
 QList<QPair<QByteArray, QByteArray>> options() {
     QList<QPair<QByteArray, QByteArray>> out{{"vo", "libmpv"}, {"ytdl", "no"}, {"load-scripts", "no"}};
     out += EngineSubtitleLook::current().mpvOptions();
+    out += extraOptions();
     return out;
 }
 
@@ -56,6 +62,10 @@ Created createCore() {
 }
 
 } // namespace
+
+void MpvCore::setExtraOptions(QList<QPair<QByteArray, QByteArray>> options) {
+    extraOptions() = std::move(options);
+}
 
 MpvCore::MpvCore(mpv_handle* handle)
     : m_handle(handle) {

@@ -29,6 +29,10 @@ public:
     // Cores made and not yet ended in this process.
     static int liveCount();
 
+    // Options given to every core made after this call, e.g. a null audio
+    // output on machines without a sound device.
+    static void setExtraOptions(QList<QPair<QByteArray, QByteArray>> options);
+
     // Any thread: the render context has a new frame to draw.
     void requestFrame();
     // Render thread: the renderer made or freed its render context.

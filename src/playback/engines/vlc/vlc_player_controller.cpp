@@ -149,6 +149,7 @@ QCoro::Task<> VlcPlayerController::initialize() {
         connect(m_core.get(), &VlcCore::playingChanged, this, &VlcPlayerController::onPlayingChanged);
         connect(m_core.get(), &VlcCore::errorEncountered, this, &VlcPlayerController::onEngineError);
         connect(m_core.get(), &VlcCore::positionChanged, this, &VlcPlayerController::onPosition);
+        connect(m_core.get(), &VlcCore::frameReady, this, &VlcPlayerController::onFrameShown);
         connect(m_core.get(), &VlcCore::lengthChanged, this, [this](qint64 ms) { m_lengthMs = ms; });
         connect(m_core.get(), &VlcCore::mediaChanged, this, &VlcPlayerController::_updateTracks);
         connect(m_core.get(), &VlcCore::tracksChanged, this, &VlcPlayerController::_updateTracks);
@@ -288,6 +289,16 @@ void VlcPlayerController::onPosition(qint64 milliseconds) {
         }
     }
     setTimelineInfo(TimelineRules::timelineFor(milliseconds, m_lengthMs));
+}
+
+// The pictures pass through our own callbacks, so the first one shown is
+// known exactly; the position rule above stays for streams whose clock
+// starts before a picture arrives.
+void VlcPlayerController::onFrameShown() {
+    if (isDisposed() || firstFrameReported())
+        return;
+    LoggerService::i(QStringLiteral("[VLC] First frame shown"));
+    reportFirstFrame();
 }
 
 void VlcPlayerController::onTrackTimer() {

@@ -64,6 +64,7 @@ private:
     void onPlayingChanged(bool playing);
     void onEngineError();
     void onPosition(qint64 milliseconds);
+    void onFrameShown();
     void onTrackTimer();
     void _updateTracks();
     void _handlePlaybackFailure();
