@@ -2,17 +2,22 @@
 
 #include "background_task.h"
 #include "http_client_service.h"
+#include "http_stream_response.h"
+#include "load_control.h"
 #include "playlist_text_decoder.h"
 #include "shell/app_error.h"
 #include "shell/logger_service.h"
 #include "shell/path_service.h"
 
 #include <QCoroFuture>
+#include <QCoroNetworkReply>
 #include <QDateTime>
 #include <QFile>
 #include <QSaveFile>
 
 namespace {
+
+constexpr qint64 kPieceBytes = 1024 * 1024;
 
 QString errorText(const std::exception& error) {
     return QString::fromUtf8(error.what());
@@ -26,6 +31,48 @@ quint32 stableHash(const QString& text) {
         hash *= 16777619u;
     }
     return hash;
+}
+
+// Appends the body to `partPath` as it arrives. Each piece is a small write
+// into the page cache, so the interface thread only ever waits microseconds.
+QCoro::Task<> receiveInto(HttpStreamResponse& response, QString partPath, LoadControl* control) {
+    QNetworkReply* reply = response.reply.get();
+    QFile part(partPath);
+    if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw AppError(QStringLiteral("Cannot write ") + partPath + QStringLiteral(": ") +
+                       part.errorString());
+    qint64 received = 0;
+    bool writeFailed = false;
+    const auto drain = [&] {
+        while (reply->bytesAvailable() > 0 && !writeFailed) {
+            const QByteArray piece = reply->read(kPieceBytes);
+            writeFailed = part.write(piece) != piece.size();
+            received += piece.size();
+        }
+        if (control) {
+            const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            control->setBytes(received,
+                              announced > 0 && !reply->hasRawHeader("Content-Encoding") ? announced : -1);
+        }
+        if (writeFailed)
+            reply->abort();
+    };
+    const QMetaObject::Connection reading = QObject::connect(reply, &QNetworkReply::readyRead, reply, drain);
+    QMetaObject::Connection cancelling;
+    if (control)
+        cancelling = QObject::connect(control, &LoadControl::cancelled, reply, &QNetworkReply::abort);
+    drain();
+    if (!reply->isFinished())
+        co_await reply;
+    QObject::disconnect(reading);
+    QObject::disconnect(cancelling);
+    drain();
+    throwIfCancelled(control);
+    if (writeFailed || !part.flush())
+        throw AppError(QStringLiteral("Cannot write ") + partPath + QStringLiteral(": ") +
+                       part.errorString());
+    if (reply->error() != QNetworkReply::NoError)
+        throw AppError(QStringLiteral("Failed to download M3U file: ") + reply->errorString());
 }
 
 struct DeleteOutcome {
@@ -44,7 +91,9 @@ QString CacheService::cacheFileName(const QString& url, qint64 nowMs) {
 }
 
 QCoro::Task<QString> CacheService::downloadAndCache(QString url, std::optional<HeaderMap> customHeaders,
-                                                    std::optional<QString> userAgent) {
+                                                    std::optional<QString> userAgent, LoadControl* control) {
+    const QString path = getCacheDirectory() + u'/' + cacheFileName(url, QDateTime::currentMSecsSinceEpoch());
+    const QString partPath = path + QStringLiteral(".part");
     try {
         HeaderMap headers;
         headers.insert(QStringLiteral("User-Agent"),
@@ -54,28 +103,54 @@ QCoro::Task<QString> CacheService::downloadAndCache(QString url, std::optional<H
 
         // Arguments as named values: GCC 12 mishandles temporaries inside co_await.
         const QUrl address(url);
-        const HttpResponse response = co_await HttpClientService::get(address, headers);
+        QCoro::Task<HttpStreamResponse> opening = HttpClientService::getStream(address, headers);
+        HttpStreamResponse response = co_await opening;
         if (response.statusCode != 200)
             throw AppError(QStringLiteral("Failed to download M3U file: ") +
                            QString::number(response.statusCode));
+        throwIfCancelled(control);
+        QCoro::Task<> receiving = receiveInto(response, partPath, control);
+        co_await receiving;
 
-        const QString path =
-            getCacheDirectory() + u'/' + cacheFileName(url, QDateTime::currentMSecsSinceEpoch());
-        const QFuture<PlaylistTextDecoder::Detection> written = runInBackground([body = response.body, path] {
-            const PlaylistTextDecoder::Detection detection = PlaylistTextDecoder::detect(body);
+        // The raw bytes become the UTF-8 copy off the interface thread; a
+        // download that already is strict UTF-8 only changes its name.
+        const QFuture<PlaylistTextDecoder::Detection> written = runInBackground([partPath, path] {
+            QFile raw(partPath);
+            if (!raw.open(QIODevice::ReadOnly))
+                throw AppError(QStringLiteral("Cannot read ") + partPath + QStringLiteral(": ") +
+                               raw.errorString());
+            const PlaylistTextDecoder::Detection detection = PlaylistTextDecoder::detect(raw);
+            if (detection.encoding == PlaylistTextDecoder::Encoding::Utf8) {
+                raw.close();
+                QFile::remove(path);
+                if (!QFile::rename(partPath, path))
+                    throw AppError(QStringLiteral("Cannot write ") + path);
+                return detection;
+            }
             QSaveFile file(path);
-            if (!file.open(QIODevice::WriteOnly) ||
-                file.write(PlaylistTextDecoder::decodeAs(body, detection.encoding).toUtf8()) < 0 ||
-                !file.commit())
+            if (!file.open(QIODevice::WriteOnly))
                 throw AppError(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") +
                                file.errorString());
+            bool failed = false;
+            PlaylistTextDecoder::decodeAs(raw, detection.encoding, [&](QStringView piece) {
+                failed = failed || file.write(piece.toUtf8()) < 0;
+            });
+            if (failed || !file.commit())
+                throw AppError(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") +
+                               file.errorString());
+            raw.close();
+            QFile::remove(partPath);
             return detection;
         });
         const PlaylistTextDecoder::Detection detection = co_await written;
         PlaylistTextDecoder::log(detection);
         LoggerService::i(QStringLiteral("M3U file cached (UTF-8): ") + path);
         co_return path;
+    } catch (const LoadCancelled&) {
+        QFile::remove(partPath);
+        throw;
     } catch (const std::exception& error) {
+        QFile::remove(partPath);
         LoggerService::e(QStringLiteral("Error downloading M3U file: ") + errorText(error));
         throw;
     }

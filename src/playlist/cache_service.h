@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+class LoadControl;
+
 // Downloaded playlists, kept as UTF-8 files in the playlist cache directory
 // until they are replaced on request. File work runs off the user-interface
 // thread.
@@ -19,9 +21,11 @@ public:
     // headers, decodes the body (encoding detection) and writes it as UTF-8
     // without a byte-order mark; returns the new file's path. Any failure,
     // a status other than 200 included, is logged and thrown; nothing is
-    // written then.
+    // written then. The body goes to disk as it arrives, never held whole;
+    // `control`, when given, receives the byte counts and can cancel.
     static QCoro::Task<QString> downloadAndCache(QString url, std::optional<HeaderMap> customHeaders,
-                                                 std::optional<QString> userAgent);
+                                                 std::optional<QString> userAgent,
+                                                 LoadControl* control = nullptr);
 
     // Throws AppError "Cache file not found: " + path for a missing file.
     static QCoro::Task<QString> readCacheFile(QString path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "channel_with_routes.h"
 #include "m3u_channel.h"
 
 #include <QList>
@@ -14,5 +15,11 @@ struct M3UParseResult {
 // What the source service returns after loading a source.
 struct M3USourceLoadResult {
     QList<M3UChannel> channels;
+    std::optional<QString> epgUrl;
+};
+
+// A source read straight into its channels (entries merged by group and name).
+struct M3USourceOpenResult {
+    QList<ChannelWithRoutes> channels;
     std::optional<QString> epgUrl;
 };

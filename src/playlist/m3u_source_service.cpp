@@ -3,7 +3,8 @@
 #include "background_task.h"
 #include "cache_service.h"
 #include "database_service.h"
-#include "m3u_parser.h"
+#include "load_control.h"
+#include "m3u_channel_merger.h"
 #include "m3u_playlist_reader.h"
 #include "playlist_text_decoder.h"
 #include "shell/app_error.h"
@@ -23,44 +24,81 @@ namespace {
 
 M3USourceService::EpgLoadStarter g_epgLoadStarter;
 
-struct ParsedFile {
-    bool found = false;
-    PlaylistTextDecoder::Detection detection;
-    M3UParseResult result;
+// Where the reader's entries go: kept as a list, or straight into the merger
+// so that a large playlist never holds its entries and its channels at once.
+struct EntryList {
+    QList<M3UChannel> entries;
+    void add(M3UChannel&& entry) { entries.append(std::move(entry)); }
+    QList<M3UChannel> take() { return std::move(entries); }
 };
+
+struct MergedChannels {
+    M3UChannelMerger merger;
+    void add(M3UChannel&& entry) { merger.add(std::move(entry)); }
+    QList<ChannelWithRoutes> take() { return merger.takeChannels(); }
+};
+
+template <typename Collector>
+struct Parsed {
+    bool found = true;
+    std::optional<PlaylistTextDecoder::Detection> detection;
+    decltype(std::declval<Collector>().take()) items;
+    std::optional<QString> epgUrl;
+};
+
+// Entries as the reader finds them, counted for the progress figures.
+template <typename Collector>
+M3UPlaylistReader countingReader(Collector& into, LoadControl* control) {
+    return M3UPlaylistReader([&into, control](M3UChannel&& entry) {
+        into.add(std::move(entry));
+        if (control)
+            control->addEntries(1);
+    });
+}
 
 // Decodes the file in pieces straight into the parser, so the whole text is
 // never held at once.
-ParsedFile parseLocalFile(const QString& path) {
-    ParsedFile out;
+template <typename Collector>
+Parsed<Collector> parseLocalFile(const QString& path, LoadControl* control) {
+    Parsed<Collector> out;
     QFile file(path);
-    if (!file.exists())
+    if (!file.exists()) {
+        out.found = false;
         return out;
+    }
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("Cannot read ") + path + QStringLiteral(": ") + file.errorString());
-    out.found = true;
+    if (control)
+        control->setStage(LoadControl::Stage::reading);
     out.detection = PlaylistTextDecoder::detect(file);
-    M3UPlaylistReader reader([&](M3UChannel&& entry) { out.result.channels.append(std::move(entry)); });
-    PlaylistTextDecoder::decodeAs(file, out.detection.encoding,
-                                  [&](QStringView piece) { reader.append(piece); });
+    Collector collector;
+    M3UPlaylistReader reader = countingReader(collector, control);
+    PlaylistTextDecoder::decodeAs(file, out.detection->encoding, [&](QStringView piece) {
+        throwIfCancelled(control);
+        reader.append(piece);
+    });
     reader.finish();
-    out.result.epgUrl = reader.epgUrl();
+    out.epgUrl = reader.epgUrl();
+    out.items = collector.take();
     return out;
 }
 
-QCoro::Task<M3UParseResult> parseText(QString text) {
-    const QFuture<M3UParseResult> parsed =
-        runInBackground([text = std::move(text)] { return M3UParser::parseWithMetadata(text); });
-    co_return co_await parsed;
-}
-
-QCoro::Task<M3UParseResult> loadLocalFile(QString path) {
-    const QFuture<ParsedFile> parsing = runInBackground([path] { return parseLocalFile(path); });
-    ParsedFile parsed = co_await parsing;
-    if (!parsed.found)
-        throw AppError(QStringLiteral("Local file not found: ") + path);
-    PlaylistTextDecoder::log(parsed.detection);
-    co_return std::move(parsed.result);
+template <typename Collector>
+Parsed<Collector> parseText(const QString& text, LoadControl* control) {
+    if (control)
+        control->setStage(LoadControl::Stage::reading);
+    Parsed<Collector> out;
+    Collector collector;
+    M3UPlaylistReader reader = countingReader(collector, control);
+    constexpr qsizetype kPiece = 1 << 18;
+    for (qsizetype at = 0; at < text.size(); at += kPiece) {
+        throwIfCancelled(control);
+        reader.append(QStringView(text).mid(at, kPiece));
+    }
+    reader.finish();
+    out.epgUrl = reader.epgUrl();
+    out.items = collector.take();
+    return out;
 }
 
 M3USource withCache(const M3USource& source, const QString& path) {
@@ -68,15 +106,18 @@ M3USource withCache(const M3USource& source, const QString& path) {
                             .cacheTime = Nullable<QDateTime>{QDateTime::currentDateTime()}});
 }
 
-QCoro::Task<QString> downloadFor(M3USource source) {
+QCoro::Task<QString> downloadFor(M3USource source, LoadControl* control = nullptr) {
     const std::optional<HeaderMap> headers = source.customHeaders();
     const std::optional<QString> userAgent = source.userAgent();
-    QCoro::Task<QString> download = CacheService::downloadAndCache(source.content(), headers, userAgent);
+    if (control)
+        control->setStage(LoadControl::Stage::downloading);
+    QCoro::Task<QString> download =
+        CacheService::downloadAndCache(source.content(), headers, userAgent, control);
     co_return co_await download;
 }
 
-// The cached copy, downloaded first when there is none.
-QCoro::Task<QString> loadOnlineText(M3USource source) {
+// The path of the cached copy, downloaded first when there is none.
+QCoro::Task<QString> onlineCopy(M3USource source, LoadControl* control) {
     M3USource current = source;
     if (const std::optional<qint64> id = source.id()) {
         // The stored row may carry a cache path written since the caller read its list.
@@ -92,14 +133,13 @@ QCoro::Task<QString> loadOnlineText(M3USource source) {
         LoggerService::i(QStringLiteral("Loading from cache: ") + path);
     } else {
         LoggerService::i(QStringLiteral("Downloading from URL: ") + current.content());
-        QCoro::Task<QString> download = downloadFor(current);
+        QCoro::Task<QString> download = downloadFor(current, control);
         path = co_await download;
         const M3USource updated = withCache(current, path);
         QCoro::Task<> storing = M3USourceService::updateSource(updated);
         co_await storing;
     }
-    QCoro::Task<QString> reading = CacheService::readCacheFile(path);
-    co_return co_await reading;
+    co_return path;
 }
 
 // Runs detached from loadSource: the guide's failure never reaches the user.
@@ -168,32 +208,46 @@ QCoro::Task<M3USource> M3USourceService::updateSourceCache(M3USource source) {
     co_return updated;
 }
 
-QCoro::Task<M3USourceLoadResult> M3USourceService::loadSource(M3USource source) {
-    M3UParseResult parsed;
+namespace {
+
+// Reads any kind of source into `Collector`, off the interface thread.
+template <typename Collector>
+QCoro::Task<Parsed<Collector>> parseSource(M3USource source, LoadControl* control) {
+    QString path;
+    QString missing;
     switch (source.type()) {
     case M3USourceType::textContent: {
-        QCoro::Task<M3UParseResult> parsing = parseText(source.content());
-        parsed = co_await parsing;
-        break;
+        const QFuture<Parsed<Collector>> parsing = runInBackground(
+            [text = source.content(), control] { return parseText<Collector>(text, control); });
+        co_return co_await parsing;
     }
     case M3USourceType::onlineUrl: {
-        QCoro::Task<QString> reading = loadOnlineText(source);
-        QString text = co_await reading;
-        QCoro::Task<M3UParseResult> parsing = parseText(std::move(text));
-        parsed = co_await parsing;
+        QCoro::Task<QString> copying = onlineCopy(source, control);
+        path = co_await copying;
+        missing = QStringLiteral("Cache file not found: ");
         break;
     }
-    case M3USourceType::localFile: {
-        QCoro::Task<M3UParseResult> parsing = loadLocalFile(source.content());
-        parsed = co_await parsing;
+    case M3USourceType::localFile:
+        path = source.content();
+        missing = QStringLiteral("Local file not found: ");
         break;
     }
-    }
+    const QFuture<Parsed<Collector>> parsing =
+        runInBackground([path, control] { return parseLocalFile<Collector>(path, control); });
+    Parsed<Collector> parsed = co_await parsing;
+    if (!parsed.found)
+        throw AppError(missing + path);
+    // The cached copy was written as UTF-8 by us; only the user's own files are worth the lines.
+    if (source.type() == M3USourceType::localFile && parsed.detection)
+        PlaylistTextDecoder::log(*parsed.detection);
+    co_return parsed;
+}
 
-    if (parsed.epgUrl)
-        LoggerService::i(QStringLiteral("Detected url-tvg in M3U: ") + *parsed.epgUrl);
+void startGuideFor(const M3USource& source, const std::optional<QString>& declared) {
+    if (declared)
+        LoggerService::i(QStringLiteral("Detected url-tvg in M3U: ") + *declared);
     // The playlist's own guide wins over the one set on the source.
-    const std::optional<QString> guideUrl = parsed.epgUrl ? parsed.epgUrl : source.epgUrl();
+    const std::optional<QString> guideUrl = declared ? declared : source.epgUrl();
     if (guideUrl && !guideUrl->isEmpty() && g_epgLoadStarter) {
         LoggerService::i(QStringLiteral("Starting EPG load in background for: ") + source.name() +
                          QStringLiteral(" (url: ") + *guideUrl + u')');
@@ -202,7 +256,24 @@ QCoro::Task<M3USourceLoadResult> M3USourceService::loadSource(M3USource source) 
             headers.reset();
         QCoro::Task<> detached = startEpgLoad(g_epgLoadStarter, *guideUrl, headers, source.userAgent());
     }
-    co_return M3USourceLoadResult{std::move(parsed.channels), parsed.epgUrl};
+}
+
+} // namespace
+
+QCoro::Task<M3USourceLoadResult> M3USourceService::loadSource(M3USource source,
+                                                              std::shared_ptr<LoadControl> control) {
+    QCoro::Task<Parsed<EntryList>> parsing = parseSource<EntryList>(source, control.get());
+    Parsed<EntryList> parsed = co_await parsing;
+    startGuideFor(source, parsed.epgUrl);
+    co_return M3USourceLoadResult{std::move(parsed.items), parsed.epgUrl};
+}
+
+QCoro::Task<M3USourceOpenResult> M3USourceService::openSource(M3USource source,
+                                                              std::shared_ptr<LoadControl> control) {
+    QCoro::Task<Parsed<MergedChannels>> parsing = parseSource<MergedChannels>(source, control.get());
+    Parsed<MergedChannels> parsed = co_await parsing;
+    startGuideFor(source, parsed.epgUrl);
+    co_return M3USourceOpenResult{std::move(parsed.items), parsed.epgUrl};
 }
 
 M3USource M3USourceService::sourceFromPickedFile(const QString& path) {

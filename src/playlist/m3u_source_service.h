@@ -5,7 +5,10 @@
 
 #include <QCoroTask>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class LoadControl;
 
 // The one entry point for what screens do with playlist sources: list,
 // create, update, delete, refresh the cached download, and load a source into
@@ -37,8 +40,14 @@ public:
     static QCoro::Task<M3USource> updateSourceCache(M3USource source);
 
     // The entries and the guide address the playlist declared. An online
-    // source is downloaded only when it has no cached copy.
-    static QCoro::Task<M3USourceLoadResult> loadSource(M3USource source);
+    // source is downloaded only when it has no cached copy. `control`, when
+    // given, receives the progress figures and can cancel (LoadCancelled).
+    static QCoro::Task<M3USourceLoadResult> loadSource(M3USource source,
+                                                       std::shared_ptr<LoadControl> control = {});
+    // The same, merged into channels while it is read: what opening a source
+    // needs, without ever holding the entries and the channels together.
+    static QCoro::Task<M3USourceOpenResult> openSource(M3USource source,
+                                                       std::shared_ptr<LoadControl> control = {});
 
     // The unsaved local-file source for a file chosen in the file chooser
     // ("m3u", "m3u8", "txt"): named after the file without that extension.

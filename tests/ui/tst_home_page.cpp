@@ -4,12 +4,14 @@
 #include "playlist/m3u_source_service.h"
 #include "quorvel_player_app.h"
 #include "shell/locale_provider.h"
+#include "shell/path_service.h"
 #include "shell/settings_service.h"
 #include "support/loopback_http_server.h"
 #include "support/quick_window_driver.h"
 #include "support/test_environment.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -183,7 +185,8 @@ private Q_SLOTS:
             item("playerPage"),
             qPrintable(toastTexts().join(" | ") + " busy=" + QString::number(busy.count())), 30000);
         // The loading dialog came and went, and the spinner kept being drawn.
-        QCOMPARE(busy.count(), 2);
+        QVERIFY(busy.count() >= 2);
+        QCOMPARE(home->property("busyText").toString(), QString());
         QVERIFY(frames.count() > 1);
         QCOMPARE(server.requests().size(), 1);
         // The player opens the channel browser over every merged channel.
@@ -196,6 +199,45 @@ private Q_SLOTS:
         click(item("closeButton"));
         QTRY_COMPARE(item("pageStack")->property("depth").toInt(), 1);
         Q_UNUSED(created);
+    }
+
+    // A download that stalls shows how far it got; Cancel closes the dialog,
+    // opens nothing, reports nothing and leaves no cached copy behind.
+    void cancellingADownloadLeavesNothing() {
+        QByteArray start = "#EXTM3U\n";
+        while (start.size() < 1024 * 1024)
+            start += "#EXTINF:-1,Channel\nhttp://127.0.0.1:9/a\n";
+        // Promises far more than it sends, so the download waits mid-way.
+        LoopbackHttpServer server([&](const LoopbackHttpServer::Request&) {
+            return LoopbackHttpServer::Response{200, {{"Content-Length", "20971520"}}, start};
+        });
+        blockingWait(M3USourceService::createSource("Stalled list", M3USourceType::onlineUrl,
+                                                    server.url("/stalled.m3u").toString(), std::nullopt,
+                                                    std::nullopt, std::nullopt));
+        QMetaObject::invokeMethod(m_window->findChild<QObject*>("homeController"), "reload");
+        QTRY_VERIFY(cardNames().contains("Stalled list"));
+        // Earlier toasts may lie over the card.
+        QTRY_VERIFY_WITH_TIMEOUT(toastTexts().isEmpty(), 10000);
+        const QDir cache(PathService::getM3UCacheDirectory());
+        const QStringList cachedBefore = cache.entryList(QDir::Files);
+
+        QQuickItem* card = nullptr;
+        for (QQuickItem* label : visibleItems("sourceName"))
+            if (label->property("text").toString() == QLatin1String("Stalled list"))
+                card = label;
+        click(card);
+        QObject* busy = popup("busyDialog");
+        QTRY_COMPARE(busy->property("text").toString(), QStringLiteral("Downloading... 1.0 of 20.0 MB"));
+        QVERIFY(item("busyCancel")->isVisible());
+        click(item("busyCancel"));
+        QTRY_VERIFY(!busy->property("visible").toBool());
+        QTest::qWait(300);
+        QVERIFY(!item("playerPage"));
+        QCOMPARE(toastTexts(), QStringList());
+        QCOMPARE(cache.entryList(QDir::Files), cachedBefore);
+        for (const M3USource& stored : blockingWait(M3USourceService::getAllSources()))
+            if (stored.name() == QLatin1String("Stalled list"))
+                QVERIFY(!stored.cacheFilePath());
     }
 
     void languageSwitchRedrawsTexts_data() {

@@ -102,7 +102,11 @@ Page {
         }
     }
 
-    UiBusyDialog { id: busy }
+    UiBusyDialog {
+        id: busy
+        cancellable: home.busyCancellable
+        onCancelRequested: home.cancelOpening()
+    }
 
     UiDialog {
         id: settingsDialog

@@ -1,12 +1,14 @@
 #include "home_controller.h"
 
 #include "player_session.h"
+#include "playlist/background_task.h"
+#include "playlist/load_control.h"
 #include "playlist/m3u_source_service.h"
-#include "playlist/m3u_worker.h"
 #include "shell/logger_service.h"
 #include "source_form.h"
 
 #include <QCoroFuture>
+#include <QLocale>
 #include <qcorotask.h>
 
 namespace {
@@ -18,7 +20,51 @@ QString errorText(const std::exception& error) {
 } // namespace
 
 HomeController::HomeController(QObject* parent)
-    : QObject(parent) {}
+    : QObject(parent) {
+    m_progressTimer.setInterval(200);
+    connect(&m_progressTimer, &QTimer::timeout, this, &HomeController::showLoadProgress);
+}
+
+void HomeController::showLoadProgress() {
+    if (!m_load)
+        return;
+    const QLocale locale;
+    const auto megabytes = [&](qint64 bytes) {
+        return locale.toString(double(bytes) / (1024 * 1024), 'f', 1);
+    };
+    switch (m_load->stage()) {
+    case LoadControl::Stage::starting:
+        setBusyText(tr("Loading channel list..."));
+        break;
+    case LoadControl::Stage::downloading:
+        if (m_load->bytesTotal() > 0)
+            setBusyText(tr("Downloading... %1 of %2 MB")
+                            .arg(megabytes(m_load->bytesDone()), megabytes(m_load->bytesTotal())));
+        else
+            setBusyText(tr("Downloading... %1 MB").arg(megabytes(m_load->bytesDone())));
+        break;
+    case LoadControl::Stage::reading:
+        setBusyText(tr("Reading channels... %1").arg(locale.toString(m_load->entriesRead())));
+        break;
+    case LoadControl::Stage::grouping:
+        setBusyText(tr("Grouping %1 channels...").arg(locale.toString(m_load->entriesRead())));
+        break;
+    }
+}
+
+void HomeController::endLoad() {
+    m_progressTimer.stop();
+    m_load.reset();
+    setBusyText({});
+}
+
+void HomeController::cancelOpening() {
+    if (!m_load)
+        return;
+    LoggerService::i(QStringLiteral("Opening the source cancelled by the user"));
+    m_load->cancel();
+    endLoad();
+}
 
 void HomeController::setLoading(bool loading) {
     if (loading == m_loading)
@@ -62,27 +108,38 @@ void HomeController::openSource(int row) {
     const M3USource* picked = m_sources.at(row);
     if (!picked || !m_busyText.isEmpty())
         return;
+    m_load = std::make_shared<LoadControl>();
     setBusyText(tr("Loading channel list..."));
-    [](QPointer<HomeController> self, M3USource source) -> QCoro::Task<> {
+    m_progressTimer.start();
+    [](QPointer<HomeController> self, M3USource source, std::shared_ptr<LoadControl> load) -> QCoro::Task<> {
         try {
-            M3USourceLoadResult loaded = co_await M3USourceService::loadSource(source);
-            QList<ChannelWithRoutes> channels =
-                co_await M3UWorker::mergeChannelsInBackground(loaded.channels);
-            if (!self)
+            QCoro::Task<M3USourceOpenResult> opening = M3USourceService::openSource(source, load);
+            M3USourceOpenResult opened = co_await opening;
+            load->throwIfCancelled();
+            load->setStage(LoadControl::Stage::grouping);
+            QList<ChannelWithRoutes> channels = std::move(opened.channels);
+            // Grouped here too, so the first opening of the browser has nothing left to do.
+            QFuture<std::shared_ptr<ChannelCatalog>> grouping =
+                runInBackground([channels] { return std::make_shared<ChannelCatalog>(channels); });
+            std::shared_ptr<ChannelCatalog> catalog = co_await grouping;
+            if (!self || load->isCancelled())
                 co_return;
-            self->setBusyText({});
+            self->endLoad();
             if (self->m_openSession)
                 self->m_openSession->deleteLater();
-            auto* session = new PlayerSession(std::move(source), std::move(channels), loaded.epgUrl, self);
+            auto* session = new PlayerSession(std::move(source), std::move(channels), opened.epgUrl, self,
+                                              std::move(catalog));
             self->m_openSession = session;
             Q_EMIT self->sourceOpened(session);
+        } catch (const LoadCancelled&) {
+            // The dialog has already closed.
         } catch (const std::exception& error) {
-            if (!self)
+            if (!self || load->isCancelled())
                 co_return;
-            self->setBusyText({});
+            self->endLoad();
             Q_EMIT self->notify(QStringLiteral("error"), tr("Load failed: %1").arg(errorText(error)));
         }
-    }(this, *picked);
+    }(this, *picked, m_load);
 }
 
 void HomeController::deleteSource(int row) {

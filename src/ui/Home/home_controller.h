@@ -5,7 +5,11 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
+#include <memory>
+
+class LoadControl;
 
 // The home page's work: loading the list, opening, deleting and refreshing
 // sources. Results that arrive after the page has gone are dropped.
@@ -16,6 +20,8 @@ class HomeController : public QObject {
     Q_PROPERTY(SourceListModel* sources READ sources CONSTANT)
     // Text of the modal progress dialog; empty when none is shown.
     Q_PROPERTY(QString busyText READ busyText NOTIFY busyTextChanged)
+    // True while the progress dialog shows work the user may cancel.
+    Q_PROPERTY(bool busyCancellable READ busyCancellable NOTIFY busyTextChanged)
 
 public:
     explicit HomeController(QObject* parent = nullptr);
@@ -23,11 +29,14 @@ public:
     bool loading() const { return m_loading; }
     SourceListModel* sources() { return &m_sources; }
     QString busyText() const { return m_busyText; }
+    bool busyCancellable() const { return m_load != nullptr; }
 
     Q_INVOKABLE void reload();
     Q_INVOKABLE void openSource(int row);
     Q_INVOKABLE void deleteSource(int row);
     Q_INVOKABLE void refreshCache(int row);
+    // Stops opening a source; nothing is opened and nothing is reported.
+    Q_INVOKABLE void cancelOpening();
     // "local", "url" or "text" for the dialog.
     Q_INVOKABLE QString kindOf(int row) const;
 
@@ -41,10 +50,15 @@ Q_SIGNALS:
 private:
     void setLoading(bool loading);
     void setBusyText(const QString& text);
+    void showLoadProgress();
+    void endLoad();
 
     // Only the open source's channels are kept: a session goes when the next one opens.
     QPointer<PlayerSession> m_openSession;
     bool m_loading = true;
     QString m_busyText;
+    // The source being opened, shown in figures every few tenths of a second.
+    std::shared_ptr<LoadControl> m_load;
+    QTimer m_progressTimer;
     SourceListModel m_sources;
 };

@@ -20,19 +20,22 @@ class PlayerSession : public QObject {
     Q_PROPERTY(QString epgUrl READ epgUrlText CONSTANT)
 
 public:
+    // `catalog`, when given, is the grouping of `channels` made off the
+    // interface thread; otherwise it is made on first use.
     PlayerSession(M3USource source, QList<ChannelWithRoutes> channels, std::optional<QString> epgUrl,
-                  QObject* parent = nullptr)
+                  QObject* parent = nullptr, std::shared_ptr<const ChannelCatalog> catalog = {})
         : QObject(parent)
         , m_source(std::move(source))
         , m_channels(std::move(channels))
-        , m_epgUrl(std::move(epgUrl)) {}
+        , m_epgUrl(std::move(epgUrl))
+        , m_catalog(std::move(catalog)) {}
 
     const M3USource& source() const { return m_source; }
     const QList<ChannelWithRoutes>& channels() const { return m_channels; }
     // Grouped once, on first use, for every opening of the browser.
     const ChannelCatalog& catalog() const {
         if (!m_catalog)
-            m_catalog = std::make_unique<ChannelCatalog>(m_channels);
+            m_catalog = std::make_shared<const ChannelCatalog>(m_channels);
         return *m_catalog;
     }
     const std::optional<QString>& epgUrl() const { return m_epgUrl; }
@@ -45,5 +48,5 @@ private:
     M3USource m_source;
     QList<ChannelWithRoutes> m_channels;
     std::optional<QString> m_epgUrl;
-    mutable std::unique_ptr<ChannelCatalog> m_catalog;
+    mutable std::shared_ptr<const ChannelCatalog> m_catalog;
 };

@@ -124,6 +124,22 @@
 <context>
     <name>HomeController</name>
     <message>
+        <source>Downloading... %1 of %2 MB</source>
+        <translation>正在下載... %1 / %2 MB</translation>
+    </message>
+    <message>
+        <source>Downloading... %1 MB</source>
+        <translation>正在下載... %1 MB</translation>
+    </message>
+    <message>
+        <source>Reading channels... %1</source>
+        <translation>正在讀取頻道... %1</translation>
+    </message>
+    <message>
+        <source>Grouping %1 channels...</source>
+        <translation>正在整理 %1 個頻道...</translation>
+    </message>
+    <message>
         <source>Failed to load sources: %1</source>
         <translation>載入來源清單失敗: %1</translation>
     </message>
@@ -518,6 +534,13 @@
     <message>
         <source>Live</source>
         <translation>直播</translation>
+    </message>
+</context>
+<context>
+    <name>UiBusyDialog</name>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
     </message>
 </context>
 </TS>
