@@ -1,6 +1,7 @@
 #pragma once
 
 #include "channel_catalog.h"
+#include "playlist/background_task.h"
 #include "playlist/channel_with_routes.h"
 #include "playlist/m3u_source.h"
 
@@ -29,6 +30,14 @@ public:
         , m_channels(std::move(channels))
         , m_epgUrl(std::move(epgUrl))
         , m_catalog(std::move(catalog)) {}
+
+    // A million channels take long to free: that happens on a worker.
+    ~PlayerSession() override {
+        runInBackground([channels = std::move(m_channels), catalog = std::move(m_catalog)]() mutable {
+            channels = {};
+            catalog.reset();
+        });
+    }
 
     const M3USource& source() const { return m_source; }
     const QList<ChannelWithRoutes>& channels() const { return m_channels; }
