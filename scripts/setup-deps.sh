@@ -27,7 +27,7 @@ packages=(
   ffmpeg xvfb xauth dbus-daemon libgl1-mesa-dri libegl-mesa0 libglx-mesa0 mesa-utils
   fonts-noto-cjk fonts-noto-color-emoji libbenchmark-dev
   # reference tools the benchmarks compare against
-  mpv libxml2-utils vlc-bin vlc-plugin-video-output
+  mpv libxml2-utils vlc-bin vlc-plugin-video-output curl python3
 )
 
 missing=()
