@@ -5,11 +5,17 @@
 // restore a group and deep scroll offsets. The slide-in animation that
 // follows is only reported (until_slid_in_ms), not timed.
 //
+// Scrolling: the frame time while the channel column scrolls through all
+// channels, with every row showing a programme and without a guide, side by
+// side (BM_Scroll/0 without, BM_Scroll/1 with).
+//
 // Run under a display, with QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1:
 //   xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX" bench_channel_browser
 #include "bench_support.h"
+#include "guide/epg_provider.h"
 #include "icon_image_provider.h"
 #include "player_session.h"
+#include "provider_instance.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -40,6 +46,8 @@ struct Setup {
     std::unique_ptr<QQuickWindow> window;
     QObject* browser = nullptr;
     QList<ChannelWithRoutes> channels;
+    EPGProvider guide;
+    EPGDataWithSource guideData;
 };
 
 Setup* g_setup = nullptr;
@@ -136,6 +144,57 @@ void BM_Reopening(benchmark::State& state) {
 }
 BENCHMARK(BM_Reopening)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
+// A guide with one programme on air for every channel.
+EPGDataWithSource makeGuide(const QList<ChannelWithRoutes>& channels) {
+    EPGDataWithSource guide;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (const ChannelWithRoutes& channel : channels) {
+        const QString id = QStringLiteral("g.") + channel.id;
+        guide.channelMapping.insert(channel.id, id);
+        const EPGProgram p = EPGProgram::fromEpochMilliseconds(
+            id, QStringLiteral("Programme of ") + channel.name, now - 600'000, now + 3'600'000);
+        guide.epgData.programmes.append(p);
+        guide.programmesByChannel.insert(id, {p});
+    }
+    return guide;
+}
+
+void BM_Scroll(benchmark::State& state) {
+    const bool withGuide = state.range(0) == 1;
+    g_setup->guide.setLoadedForTesting(withGuide ? QList<EPGDataWithSource>{g_setup->guideData}
+                                                 : QList<EPGDataWithSource>{});
+    PlayerSession session(M3USource(QStringLiteral("Bench"), M3USourceType::textContent, QString()),
+                          g_setup->channels, std::nullopt);
+    g_setup->browser->setProperty("session", QVariant::fromValue(&session));
+    openOnce({}, -1);
+    QObject* list = g_setup->browser->findChild<QObject*>(QStringLiteral("channelList"));
+    constexpr int kFrames = 120;
+    for (auto _ : state) {
+        // One step of several rows per frame, so rows are made every frame.
+        int frames = 0;
+        double y = list->property("contentY").toDouble();
+        QElapsedTimer clock;
+        // frameSwapped may come from the render thread: scroll on ours.
+        const auto step = QObject::connect(
+            g_setup->window.get(), &QQuickWindow::frameSwapped, g_setup->window.get(),
+            [&] {
+                ++frames;
+                y += 400;
+                list->setProperty("contentY", y);
+            },
+            Qt::QueuedConnection);
+        clock.start();
+        list->setProperty("contentY", y + 1);
+        waitUntil([&] { return frames >= kFrames; });
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9 / kFrames);
+        QObject::disconnect(step);
+    }
+    closeBrowser();
+    g_setup->browser->setProperty("session", QVariant::fromValue<PlayerSession*>(nullptr));
+    g_setup->guide.setLoadedForTesting({});
+}
+BENCHMARK(BM_Scroll)->Arg(0)->Arg(1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
 void BM_Grouping(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(ChannelCatalog(g_setup->channels).groups().size());
@@ -152,6 +211,8 @@ int main(int argc, char** argv) {
     Setup setup;
     g_setup = &setup;
     setup.channels = makeChannels();
+    setup.guideData = makeGuide(setup.channels);
+    ProviderInstance<EPGProvider>::supply([&setup] { return &setup.guide; });
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     setup.engine = std::make_unique<QQmlEngine>();
     QuorvelControls::registerEngine(*setup.engine);
@@ -181,5 +242,6 @@ ApplicationWindow {
     benchmark::Shutdown();
     setup.window.reset();
     setup.engine.reset();
+    ProviderInstance<EPGProvider>::supply({});
     return 0;
 }

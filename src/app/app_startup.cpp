@@ -1,5 +1,6 @@
 #include "app_startup.h"
 
+#include "guide/epg_provider.h"
 #include "guide/epg_service.h"
 #include "icon_image_provider.h"
 #include "mpv/mpv_library.h"
@@ -9,6 +10,7 @@
 #include "playlist/blocking_wait.h"
 #include "playlist/database_service.h"
 #include "playlist/m3u_source_service.h"
+#include "provider_instance.h"
 #include "quorvel_player_app.h"
 #include "shell/app_error.h"
 #include "shell/logger_service.h"
@@ -27,6 +29,7 @@ Q_IMPORT_QML_PLUGIN(Quorvel_ProvidersPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_PlayerPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_HomePlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_PlaybackPlugin)
 
@@ -74,8 +77,18 @@ void AppStartup::wireHooks() {
             co_await EPGService::loadEPG(std::move(url), std::move(headers), std::move(userAgent));
         });
 
-    // The player page asks nothing of the guide until a guide provider answers.
-    PlayerPageController::setGuideHooks({});
+    // The player page loads its source's guides into the application's guide
+    // provider, and stops that load when it is left.
+    PlayerPageController::setGuideHooks({
+        [](const M3USource& source, const QList<M3UChannel>& channels, const std::optional<QString>& epgUrl) {
+            if (EPGProvider* guide = ProviderInstance<EPGProvider>::supplied())
+                guide->loadEPG(source, channels, epgUrl);
+        },
+        [] {
+            if (EPGProvider* guide = ProviderInstance<EPGProvider>::supplied())
+                guide->cancelEPGLoading();
+        },
+    });
 }
 
 bool AppStartup::start() {

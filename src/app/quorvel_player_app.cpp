@@ -1,5 +1,6 @@
 #include "quorvel_player_app.h"
 
+#include "guide/epg_provider.h"
 #include "provider_instance.h"
 #include "shell/locale_provider.h"
 #include "shell/logger_service.h"
@@ -19,6 +20,9 @@ QuorvelPlayerApp::QuorvelPlayerApp(QQmlEngine& engine, QObject* parent)
 QuorvelPlayerApp::~QuorvelPlayerApp() {
     ProviderInstance<ThemeProvider>::supply({});
     ProviderInstance<LocaleProvider>::supply({});
+    ProviderInstance<EPGProvider>::supply({});
+    if (m_epgProvider)
+        m_epgProvider->dispose();
     QCoreApplication::removeTranslator(&m_appTranslator);
     QCoreApplication::removeTranslator(&m_qtTranslator);
 }
@@ -40,9 +44,16 @@ LocaleProvider* QuorvelPlayerApp::localeProvider() {
     return m_localeProvider;
 }
 
+EPGProvider* QuorvelPlayerApp::epgProvider() {
+    if (!m_epgProvider)
+        m_epgProvider = new EPGProvider(this);
+    return m_epgProvider;
+}
+
 void QuorvelPlayerApp::supplyHolders() {
     ProviderInstance<ThemeProvider>::supply([this] { return themeProvider(); });
     ProviderInstance<LocaleProvider>::supply([this] { return localeProvider(); });
+    ProviderInstance<EPGProvider>::supply([this] { return epgProvider(); });
 }
 
 void QuorvelPlayerApp::applyLocale() {

@@ -7,6 +7,7 @@ class QQmlEngine;
 class QQuickWindow;
 class ThemeProvider;
 class LocaleProvider;
+class EPGProvider;
 
 // The application root: owns the shared state holders (each created the
 // first time a screen asks for it), applies theme and language, and shows
@@ -20,6 +21,7 @@ public:
 
     ThemeProvider* themeProvider();
     LocaleProvider* localeProvider();
+    EPGProvider* epgProvider();
 
     // Builds the screens inside the window.
     void start(QQuickWindow* window);
@@ -32,6 +34,7 @@ private:
     QQmlEngine& m_engine;
     ThemeProvider* m_themeProvider = nullptr;
     LocaleProvider* m_localeProvider = nullptr;
+    EPGProvider* m_epgProvider = nullptr;
     QTranslator m_appTranslator;
     QTranslator m_qtTranslator;
 };

@@ -2,10 +2,12 @@
 
 #include "bridge/epg_bridge.h"
 #include "bridge/wire_reader.h"
+#include "playlist/background_task.h"
 #include "shell/app_error.h"
 #include "shell/logger_service.h"
 
 #include <QCoreApplication>
+#include <QCoroFuture>
 #include <QFileInfo>
 
 namespace {
@@ -96,13 +98,19 @@ QCoro::Task<QList<EPGProgram>> NativeEpgService::parseEPGForChannels(QString fil
                          QStringLiteral(" channels from ") + filePath);
         const QByteArray reply =
             co_await bridge::EpgBridge::parseEpgForChannelsReply(filePath, channelIds, kDays);
-        // Converted one record at a time: a large guide never exists twice in memory.
-        bridge::WireReader reader(QByteArrayView(reply).sliced(1));
-        const int32_t count = reader.readCount(bridge::WireReader::kMinProgrammeBytes);
-        QList<EPGProgram> programmes;
-        programmes.reserve(count);
-        for (int32_t i = 0; i < count; ++i)
-            programmes.append(_convertToEPGProgram(reader.readProgramme()));
+        // Converted one record at a time (a large guide never exists twice in
+        // memory) on a pool thread: local-time conversion of a week's guide
+        // takes far longer than a frame.
+        auto converting = runInBackground([reply] {
+            bridge::WireReader reader(QByteArrayView(reply).sliced(1));
+            const int32_t count = reader.readCount(bridge::WireReader::kMinProgrammeBytes);
+            QList<EPGProgram> converted;
+            converted.reserve(count);
+            for (int32_t i = 0; i < count; ++i)
+                converted.append(_convertToEPGProgram(reader.readProgramme()));
+            return converted;
+        });
+        const QList<EPGProgram> programmes = co_await converting;
         LoggerService::i(QStringLiteral("Native EPG: Parsed ") + QString::number(programmes.size()) +
                          QStringLiteral(" programmes for ") + QString::number(channelIds.size()) +
                          QStringLiteral(" channels"));

@@ -4,6 +4,7 @@ import QtQuick.Templates as T
 import Quorvel.Controls
 import Quorvel.Home
 import Quorvel.Player
+import Quorvel.Settings
 
 // Everything below the window. Theme and texts are bindings, so a theme or
 // language change repaints every screen at once.
@@ -48,9 +49,7 @@ Item {
 
     Component {
         id: epgMatchingPage
-        PlaceholderPage {
-            objectName: "epgMatchingPage"
-            title: qsTr("EPG Matching")
+        EPGMatchingSettingsPage {
             onBackRequested: StackView.view.pop()
         }
     }

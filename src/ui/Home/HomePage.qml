@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Quorvel.Controls
 import Quorvel.Home
+import Quorvel.Settings
 import QtQuick.Shapes
 
 // The first screen: top bar over the user's sources.
@@ -108,14 +109,5 @@ Page {
         onCancelRequested: home.cancelOpening()
     }
 
-    UiDialog {
-        id: settingsDialog
-        objectName: "settingsDialog"
-        title: qsTr("Settings")
-        Label {
-            text: "Quorvel Player " + Qt.application.version
-            color: Theme.mutedForeground
-        }
-        footerContent: UiButton { text: qsTr("Close"); onClicked: settingsDialog.close() }
-    }
+    SettingsDialog { id: settingsDialog }
 }

@@ -2,9 +2,11 @@ import QtQuick
 import QtQuick.Controls
 import Quorvel.Controls
 import Quorvel.Player
+import Quorvel.Providers
 
 // The channel picker, a drawer over the left edge: groups, then the
-// group's channels. It keeps nothing between openings: every view change is
+// group's channels with the programme on air, and on request one channel's
+// schedule. It keeps nothing between openings: every view change is
 // reported so the page can hand the same view back to show().
 UiDrawer {
     id: browser
@@ -17,7 +19,7 @@ UiDrawer {
 
     // Channel indices into the session's channels, -1 for none.
     property int selectedChannel: -1
-    // Held for the schedule column; passed through unchanged.
+    // The channel whose schedule the third column shows.
     property int detailChannel: -1
     property bool detailShown: false
 
@@ -78,10 +80,29 @@ UiDrawer {
         close()
     }
 
+    // Opens the schedule of the channel, or closes it when it is the one open.
+    function toggleSchedule(channelIndex) {
+        const name = browserModel.channelName(channelIndex)
+        if (detailShown && detailChannel >= 0 && browserModel.channelName(detailChannel) === name) {
+            detailShown = false
+        } else {
+            detailChannel = channelIndex
+            detailShown = true
+        }
+        reportState()
+    }
+
+    function closeSchedule() {
+        detailShown = false
+        detailChannel = -1
+        reportState()
+    }
+
     ChannelBrowserModel {
         id: browserModel
         objectName: "channelBrowserModel"
         session: browser.session
+        guide: EPGProvider
     }
 
     // Plain anchors, not layouts: the lists get their size at once, so
@@ -254,7 +275,11 @@ UiDrawer {
                 // qmllint disable unqualified
                 delegate: ChannelRow {
                     width: ListView.view.width
+                    guideLoaded: EPGProvider.isLoaded
+                    scheduleOpen: browser.detailShown && browser.detailChannel >= 0
+                                  && browserModel.channelName(browser.detailChannel) === name
                     onActivated: browser.pick(channelIndex, 1)
+                    onScheduleRequested: browser.toggleSchedule(channelIndex)
                     onRoutesRequested: {
                         if (routeCount < 2)
                             return
@@ -265,7 +290,23 @@ UiDrawer {
                 // qmllint enable unqualified
             }
         }
-        // The schedule column, when open, takes the room right of x = 501.
+        Rectangle { x: 501; width: 1; height: parent.height; color: Theme.border; visible: scheduleLoader.active }
+
+        Loader {
+            id: scheduleLoader
+            x: 502
+            width: 349
+            height: parent.height
+            clip: true
+            active: browser.detailShown && browser.detailChannel >= 0
+            // qmllint disable unqualified
+            sourceComponent: ChannelSchedulePanel {
+                channelKey: browserModel.channelKey(browser.detailChannel)
+                channelName: browserModel.channelName(browser.detailChannel)
+                onCloseRequested: browser.closeSchedule()
+            }
+            // qmllint enable unqualified
+        }
     }
     // qmllint enable deferred-property-id
 

@@ -1,8 +1,10 @@
 import QtQuick
 import Quorvel.Controls
 
-// One channel of the browser: logo, name, route count, playing highlight.
-// Kept to plain items: a screenful of rows is made at every opening.
+// One channel of the browser: logo, name, route count, playing highlight,
+// and from the guide the programme on air with its progress and a button
+// for the channel's schedule. Kept to plain items: a screenful of rows is
+// made at every opening.
 Item {
     id: row
     objectName: "channelRow"
@@ -11,9 +13,17 @@ Item {
     required property int routeCount
     required property bool playing
     required property int channelIndex
+    required property string programmeTitle
+    required property int programmeProgress
+    property bool guideLoaded: false
+    // This channel's schedule is the one open beside the list.
+    property bool scheduleOpen: false
+
+    readonly property bool hasProgramme: programmeTitle.length > 0
 
     signal activated()
     signal routesRequested()
+    signal scheduleRequested()
 
     height: 56
     Accessible.role: Accessible.Button
@@ -68,26 +78,54 @@ Item {
         }
     }
 
-    Text {
-        objectName: "channelName"
+    Column {
         anchors.left: logoBox.right
         anchors.leftMargin: 10
-        anchors.right: badge.active ? badge.left : parent.right
+        anchors.right: badge.active ? badge.left : scheduleButton.visible ? scheduleButton.left : parent.right
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
-        text: row.name
-        elide: Text.ElideRight
-        maximumLineCount: 1
-        font.pixelSize: 14
-        font.weight: row.playing ? Font.DemiBold : Font.Normal
-        color: row.playing ? Theme.primary : Theme.foreground
+        spacing: 2
+        Text {
+            objectName: "channelName"
+            width: parent.width
+            text: row.name
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            font.pixelSize: 14
+            font.weight: row.playing ? Font.DemiBold : Font.Normal
+            color: row.playing ? Theme.primary : Theme.foreground
+        }
+        Text {
+            objectName: "programmeTitle"
+            visible: row.hasProgramme
+            width: parent.width
+            text: row.programmeTitle
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            font.pixelSize: 11
+            color: Theme.mutedForeground
+        }
+        Rectangle {
+            objectName: "programmeProgress"
+            visible: row.hasProgramme
+            width: Math.min(parent.width, 400)
+            height: 3
+            radius: 1.5
+            color: Theme.muted
+            Rectangle {
+                width: parent.width * Math.max(0, Math.min(100, row.programmeProgress)) / 100
+                height: parent.height
+                radius: parent.radius
+                color: Theme.primary
+            }
+        }
     }
 
     Loader {
         id: badge
         active: row.routeCount > 1
-        anchors.right: parent.right
-        anchors.rightMargin: 12
+        anchors.right: scheduleButton.visible ? scheduleButton.left : parent.right
+        anchors.rightMargin: scheduleButton.visible ? 4 : 12
         anchors.verticalCenter: parent.verticalCenter
         // Ids of this document inside a component: qmllint 6.4 cannot tie a
         // component to its document (pragma ComponentBehavior comes with Qt 6.5).
@@ -98,5 +136,38 @@ Item {
             tone: Theme.primary
         }
         // qmllint enable unqualified
+    }
+
+    // Plain items rather than a button control: rows are made while scrolling.
+    Item {
+        id: scheduleButton
+        objectName: "scheduleButton"
+        visible: row.guideLoaded && row.hasProgramme
+        anchors.right: parent.right
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        width: 32
+        height: 32
+        Accessible.role: Accessible.Button
+        Accessible.name: qsTr("Program Guide")
+        Accessible.onPressAction: row.scheduleRequested()
+        Rectangle {
+            anchors.fill: parent
+            radius: 6
+            color: schedulePointer.containsMouse ? Theme.accent : "transparent"
+        }
+        UiIcon {
+            anchors.centerIn: parent
+            name: row.scheduleOpen ? "x" : "calendar"
+            size: 16
+            color: row.scheduleOpen ? Theme.primary : Theme.mutedForeground
+        }
+        MouseArea {
+            id: schedulePointer
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onClicked: row.scheduleRequested()
+        }
     }
 }

@@ -1,5 +1,6 @@
 #include "channel_browser_model.h"
 
+#include "guide/epg_provider.h"
 #include "player_session.h"
 
 ChannelBrowserModel::ChannelBrowserModel(QObject* parent)
@@ -25,6 +26,14 @@ void ChannelBrowserModel::setSession(PlayerSession* session) {
     m_groups.reset(catalog, m_selectedGroup);
     Q_EMIT sessionChanged();
     showGroup(m_selectedGroup, true);
+}
+
+void ChannelBrowserModel::setGuide(EPGProvider* guide) {
+    if (guide == m_guide)
+        return;
+    m_guide = guide;
+    m_channels.setGuide(guide);
+    Q_EMIT guideChanged();
 }
 
 void ChannelBrowserModel::selectGroup(const QString& key) {
@@ -63,6 +72,14 @@ QString ChannelBrowserModel::channelName(int channelIndex) const {
     if (!m_session || channelIndex < 0 || channelIndex >= m_session->channels().size())
         return {};
     return m_session->channels()[channelIndex].name;
+}
+
+QString ChannelBrowserModel::channelKey(int channelIndex) const {
+    if (!m_session || channelIndex < 0 || channelIndex >= m_session->channels().size())
+        return {};
+    const ChannelWithRoutes& channel = m_session->channels()[channelIndex];
+    const QString id = channel.id.trimmed();
+    return id.isEmpty() ? channel.name : id;
 }
 
 QVariantList ChannelBrowserModel::routesOf(int channelIndex) const {

@@ -1,6 +1,43 @@
 #include "channel_list_model.h"
 
 #include "channel_catalog.h"
+#include "guide/epg_provider.h"
+
+namespace {
+
+QString guideKey(const ChannelWithRoutes& channel) {
+    const QString id = channel.id.trimmed();
+    return id.isEmpty() ? channel.name : id;
+}
+
+} // namespace
+
+ChannelListModel::ChannelListModel(QObject* parent)
+    : QAbstractListModel(parent) {
+    m_programmeTimer.setInterval(30'000);
+    connect(&m_programmeTimer, &QTimer::timeout, this, &ChannelListModel::refreshProgrammes);
+}
+
+void ChannelListModel::setGuide(EPGProvider* guide) {
+    if (guide == m_guide)
+        return;
+    if (m_guide)
+        disconnect(m_guide, nullptr, this, nullptr);
+    m_guide = guide;
+    if (guide)
+        connect(guide, &EPGProvider::changed, this, &ChannelListModel::refreshProgrammes);
+    refreshProgrammes();
+}
+
+void ChannelListModel::refreshProgrammes() {
+    if (m_guide && m_guide->isLoaded())
+        m_programmeTimer.start();
+    else
+        m_programmeTimer.stop();
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1),
+                           {ProgrammeTitleRole, ProgrammeProgressRole});
+}
 
 void ChannelListModel::reset(const ChannelCatalog* catalog, QList<int> rows) {
     beginResetModel();
@@ -50,7 +87,15 @@ QVariant ChannelListModel::data(const QModelIndex& index, int role) const {
     case ChannelIndexRole:
         return channelIndex;
     case KeyRole: // the guide looks channels up by this
-        return channel.id.trimmed().isEmpty() ? channel.name : channel.id;
+        return guideKey(channel);
+    case ProgrammeTitleRole:
+    case ProgrammeProgressRole: {
+        const std::optional<EPGProgram> programme =
+            m_guide ? m_guide->getCurrentProgramme(guideKey(channel)) : std::nullopt;
+        if (role == ProgrammeTitleRole)
+            return programme ? programme->title() : QString();
+        return programme ? programme->progress() : 0;
+    }
     }
     return {};
 }
@@ -61,5 +106,7 @@ QHash<int, QByteArray> ChannelListModel::roleNames() const {
             {RouteCountRole, "routeCount"},
             {PlayingRole, "playing"},
             {ChannelIndexRole, "channelIndex"},
-            {KeyRole, "channelKey"}};
+            {KeyRole, "channelKey"},
+            {ProgrammeTitleRole, "programmeTitle"},
+            {ProgrammeProgressRole, "programmeProgress"}};
 }

@@ -2,9 +2,12 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QPointer>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 class ChannelCatalog;
+class EPGProvider;
 
 // The browser's channel column: the channels of the selected group.
 class ChannelListModel : public QAbstractListModel {
@@ -19,10 +22,15 @@ public:
         RouteCountRole,
         PlayingRole,
         ChannelIndexRole,
-        KeyRole
+        KeyRole,
+        ProgrammeTitleRole,
+        ProgrammeProgressRole
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    explicit ChannelListModel(QObject* parent = nullptr);
+
+    // Where the rows' programmes come from; null shows none.
+    void setGuide(EPGProvider* guide);
 
     // `rows` are indices into the catalog's channels.
     void reset(const ChannelCatalog* catalog, QList<int> rows);
@@ -37,8 +45,14 @@ public:
 
 private:
     bool isPlaying(int channelIndex) const;
+    // Re-reads the programme roles; rows whose text is unchanged are not redrawn.
+    void refreshProgrammes();
 
     const ChannelCatalog* m_catalog = nullptr;
     QList<int> m_rows;
     QString m_playingName, m_playingGroup, m_playingUrl;
+    QPointer<EPGProvider> m_guide;
+    // One timer for the whole list keeps the progress bars moving and
+    // replaces programmes that ended.
+    QTimer m_programmeTimer;
 };

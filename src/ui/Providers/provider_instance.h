@@ -16,6 +16,12 @@ public:
     // Pass an empty supplier to stop supplying (for example when the owner goes).
     static void supply(Supplier supplier) { supplier_() = std::move(supplier); }
 
+    // The supplied holder, for C++ callers outside QML; null without a supplier.
+    static Holder* supplied() {
+        const Supplier& supplier = supplier_();
+        return supplier ? supplier() : nullptr;
+    }
+
     static Holder* create(QQmlEngine*, QJSEngine*) {
         if (const Supplier& supplier = supplier_()) {
             Holder* holder = supplier();

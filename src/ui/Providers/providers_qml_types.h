@@ -1,5 +1,6 @@
 #pragma once
 
+#include "guide/epg_provider.h"
 #include "provider_instance.h"
 #include "shell/locale_provider.h"
 #include "shell/settings_provider.h"
@@ -37,6 +38,18 @@ struct LocaleProviderForeign {
 public:
     static LocaleProvider* create(QQmlEngine* qml, QJSEngine* js) {
         return ProviderInstance<LocaleProvider>::create(qml, js);
+    }
+};
+
+struct EPGProviderForeign {
+    Q_GADGET
+    QML_FOREIGN(EPGProvider)
+    QML_NAMED_ELEMENT(EPGProvider)
+    QML_SINGLETON
+
+public:
+    static EPGProvider* create(QQmlEngine* qml, QJSEngine* js) {
+        return ProviderInstance<EPGProvider>::create(qml, js);
     }
 };
 

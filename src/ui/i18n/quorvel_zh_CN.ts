@@ -2,10 +2,69 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
-    <name>AppRoot</name>
+    <name>AboutSection</name>
     <message>
-        <source>EPG Matching</source>
-        <translation>EPG匹配</translation>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>描述</translation>
+    </message>
+    <message>
+        <source>A Qt Quick-based IPTV player application that supports M3U/M3U8 playlist management with EPG integration. Features multi-language support, multiple player engines, advanced subtitle styling, and theme customization.</source>
+        <translation>基于 Qt Quick 的 IPTV 播放器应用，支持 M3U/M3U8 播放列表管理和 EPG 集成。具有多语言支持、多播放引擎、高级字幕样式和主题自定义功能。</translation>
+    </message>
+</context>
+<context>
+    <name>AddEditMappingDialog</name>
+    <message>
+        <source>Edit Mapping</source>
+        <translation>编辑映射</translation>
+    </message>
+    <message>
+        <source>Add Mapping</source>
+        <translation>添加映射</translation>
+    </message>
+    <message>
+        <source>Please fill in complete information</source>
+        <translation>请填写完整信息</translation>
+    </message>
+    <message>
+        <source>Please add at least one M3U channel name</source>
+        <translation>请至少添加一个M3U频道名</translation>
+    </message>
+    <message>
+        <source>EPG Channel Name</source>
+        <translation>EPG频道名</translation>
+    </message>
+    <message>
+        <source>e.g., Jade</source>
+        <translation>例如：翡翠台</translation>
+    </message>
+    <message>
+        <source>M3U Channel Names (comma separated)</source>
+        <translation>M3U频道名（多个用逗号分隔）</translation>
+    </message>
+    <message>
+        <source>e.g., HD Jade, Jade 4K, TVB Jade</source>
+        <translation>例如：高清翡翠台, 翡翠台 4K, TVB翡翠台</translation>
+    </message>
+    <message>
+        <source>Tip: You can enter multiple M3U channel name variants, separated by commas</source>
+        <translation>提示：M3U频道名可以填写多个变体，用逗号分隔</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
     </message>
 </context>
 <context>
@@ -40,6 +99,41 @@
     <message>
         <source>%1 routes</source>
         <translation>%1线路</translation>
+    </message>
+    <message>
+        <source>Program Guide</source>
+        <translation>节目表</translation>
+    </message>
+</context>
+<context>
+    <name>ChannelSchedulePanel</name>
+    <message>
+        <source>Today</source>
+        <translation>今天</translation>
+    </message>
+    <message>
+        <source>Tomorrow</source>
+        <translation>明天</translation>
+    </message>
+    <message>
+        <source>Program Guide</source>
+        <translation>节目表</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>No program data for this channel</source>
+        <translation>该频道暂无节目数据</translation>
+    </message>
+    <message>
+        <source>No programs for selected date</source>
+        <translation>所选日期暂无节目</translation>
+    </message>
+    <message>
+        <source> min</source>
+        <translation>分钟</translation>
     </message>
 </context>
 <context>
@@ -122,6 +216,148 @@
     </message>
 </context>
 <context>
+    <name>EPGMatchingSettingsPage</name>
+    <message>
+        <source>Back</source>
+        <translation>返回</translation>
+    </message>
+    <message>
+        <source>EPG Channel Matching Settings</source>
+        <translation>EPG 频道匹配设置</translation>
+    </message>
+    <message>
+        <source>Configuration Guide</source>
+        <translation>配置说明</translation>
+    </message>
+    <message>
+        <source>EPG Channel Name: Channel name in the EPG XML file (usually the standard name)</source>
+        <translation>EPG频道名：EPG节目单XML文件中的频道名称（通常是标准名称）</translation>
+    </message>
+    <message>
+        <source>M3U Channel Name: Actual channel name in your M3U playlist (may have multiple variants)</source>
+        <translation>M3U频道名：您的M3U播放列表中的实际频道名称（可能有多个变体）</translation>
+    </message>
+    <message>
+        <source>Example: EPG shows &quot;Jade&quot;, M3U may show &quot;HD Jade&quot;, &quot;Jade 4K&quot;, etc.</source>
+        <translation>示例：EPG中叫&quot;翡翠台&quot;，M3U中可能叫&quot;高清翡翠台&quot;、&quot;翡翠台 4K&quot;等</translation>
+    </message>
+    <message>
+        <source>Custom Mappings (</source>
+        <translation>自定义映射 (</translation>
+    </message>
+    <message>
+        <source>Add Mapping</source>
+        <translation>添加映射</translation>
+    </message>
+    <message>
+        <source>No custom mappings</source>
+        <translation>暂无自定义映射</translation>
+    </message>
+    <message>
+        <source>Built-in Mappings (</source>
+        <translation>内置映射 (</translation>
+    </message>
+    <message>
+        <source>Updated successfully</source>
+        <translation>修改成功</translation>
+    </message>
+    <message>
+        <source>Added successfully</source>
+        <translation>添加成功</translation>
+    </message>
+    <message>
+        <source>Confirm Delete</source>
+        <translation>确认删除</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete mapping &quot;%1&quot;?</source>
+        <translation>确定要删除映射 &quot;%1&quot; 吗？</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Deleted successfully</source>
+        <translation>删除成功</translation>
+    </message>
+</context>
+<context>
+    <name>GlobalEPGSection</name>
+    <message>
+        <source>Failed to save settings</source>
+        <translation>设置保存失败</translation>
+    </message>
+    <message>
+        <source>Settings saved successfully</source>
+        <translation>设置保存成功</translation>
+    </message>
+    <message>
+        <source>Settings reset successfully</source>
+        <translation>设置重置成功</translation>
+    </message>
+    <message>
+        <source>Global Settings</source>
+        <translation>全局设置</translation>
+    </message>
+    <message>
+        <source>Configure global EPG data source and HTTP request settings. These apply to EPG requests, M3U source fetching, and media playback.</source>
+        <translation>配置全局EPG数据源和HTTP请求设置。这些设置将应用于EPG请求、M3U源获取和媒体播放。</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>EPG Data Source</source>
+        <translation>EPG数据源</translation>
+    </message>
+    <message>
+        <source>Global EPG XML data source URL (optional)</source>
+        <translation>全局EPG XML数据源URL（可选）</translation>
+    </message>
+    <message>
+        <source>HTTP Request Settings</source>
+        <translation>HTTP请求设置</translation>
+    </message>
+    <message>
+        <source>Applied to all network requests: EPG, M3U sources, and media streams</source>
+        <translation>应用于所有网络请求：EPG、M3U源、媒体流</translation>
+    </message>
+    <message>
+        <source>Custom User-Agent for all HTTP requests (optional)</source>
+        <translation>所有HTTP请求的自定义User-Agent（可选）</translation>
+    </message>
+    <message>
+        <source>Custom Headers (Optional)</source>
+        <translation>自定义请求头(可选)</translation>
+    </message>
+    <message>
+        <source>One header per line, format: Header-Name: value</source>
+        <translation>每行一个请求头，格式：Header-Name: value</translation>
+    </message>
+    <message>
+        <source>Confirm Reset</source>
+        <translation>确认重置</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to reset all global EPG settings to default?</source>
+        <translation>确定要重置所有全局EPG设置为默认值吗？</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
     <name>HomeController</name>
     <message>
         <source>Downloading... %1 of %2 MB</source>
@@ -182,13 +418,64 @@
         <source>Source &quot;%1&quot; created successfully</source>
         <translation>源 &quot;%1&quot; 创建成功</translation>
     </message>
+</context>
+<context>
+    <name>LibrariesSection</name>
     <message>
-        <source>Settings</source>
-        <translation>设置</translation>
+        <source>Cross-platform application framework: windows, Qt Quick interface, networking, SQL and translations</source>
+        <translation>跨平台应用框架：窗口、Qt Quick 界面、网络、SQL 与翻译</translation>
     </message>
     <message>
-        <source>Close</source>
-        <translation>关闭</translation>
+        <source>Media player library behind the default player engine</source>
+        <translation>默认播放引擎所用的媒体播放库</translation>
+    </message>
+    <message>
+        <source>Media framework behind the alternative player engine</source>
+        <translation>备用播放引擎所用的媒体框架</translation>
+    </message>
+    <message>
+        <source>JavaScript player for MPEG-DASH streams with ClearKey protection</source>
+        <translation>播放 MPEG-DASH 流（含 ClearKey 保护）的 JavaScript 播放器</translation>
+    </message>
+    <message>
+        <source>Streaming XML parser that reads XMLTV programme guides</source>
+        <translation>读取 XMLTV 节目单的流式 XML 解析器</translation>
+    </message>
+    <message>
+        <source>Decompression of gzip programme guides</source>
+        <translation>解压 gzip 节目单</translation>
+    </message>
+    <message>
+        <source>AES decryption of protected MP4 segments</source>
+        <translation>受保护 MP4 分片的 AES 解密</translation>
+    </message>
+    <message>
+        <source>Database of playlist sources and imported fonts</source>
+        <translation>播放列表源和导入字体的数据库</translation>
+    </message>
+    <message>
+        <source>C++ coroutines for Qt&apos;s asynchronous operations</source>
+        <translation>用于 Qt 异步操作的 C++ 协程</translation>
+    </message>
+    <message>
+        <source>Line icons of the interface</source>
+        <translation>界面线条图标</translation>
+    </message>
+    <message>
+        <source>Font for Chinese, Japanese and Korean text</source>
+        <translation>中日韩文字字体</translation>
+    </message>
+    <message>
+        <source>Colour emoji font for symbols in menus</source>
+        <translation>菜单符号所用的彩色表情字体</translation>
+    </message>
+    <message>
+        <source>Libraries</source>
+        <translation>使用的库</translation>
+    </message>
+    <message>
+        <source>This application is built with the following open-source libraries:</source>
+        <translation>本应用使用以下开源库构建：</translation>
     </message>
 </context>
 <context>
@@ -219,10 +506,26 @@
     </message>
 </context>
 <context>
-    <name>PlaceholderPage</name>
+    <name>MappingCard</name>
     <message>
-        <source>Back</source>
-        <translation>返回</translation>
+        <source>EPG Channel: </source>
+        <translation>EPG频道：</translation>
+    </message>
+    <message>
+        <source>M3U Channel: </source>
+        <translation>M3U频道：</translation>
+    </message>
+    <message>
+        <source>Edit Mapping</source>
+        <translation>编辑映射</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Built-in</source>
+        <translation>内置</translation>
     </message>
 </context>
 <context>
@@ -341,6 +644,29 @@
     <message>
         <source>Standard Stream</source>
         <translation>标准流</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsDialog</name>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Global Settings</source>
+        <translation>全局设置</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>Libraries</source>
+        <translation>使用的库</translation>
     </message>
 </context>
 <context>

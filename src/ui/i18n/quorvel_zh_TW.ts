@@ -2,10 +2,69 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_TW">
 <context>
-    <name>AppRoot</name>
+    <name>AboutSection</name>
     <message>
-        <source>EPG Matching</source>
-        <translation>EPG匹配</translation>
+        <source>About</source>
+        <translation>關於</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>描述</translation>
+    </message>
+    <message>
+        <source>A Qt Quick-based IPTV player application that supports M3U/M3U8 playlist management with EPG integration. Features multi-language support, multiple player engines, advanced subtitle styling, and theme customization.</source>
+        <translation>基於 Qt Quick 的 IPTV 播放器應用程式，支援 M3U/M3U8 播放清單管理和 EPG 整合。具有多語言支援、多播放引擎、進階字幕樣式和主題自訂功能。</translation>
+    </message>
+</context>
+<context>
+    <name>AddEditMappingDialog</name>
+    <message>
+        <source>Edit Mapping</source>
+        <translation>編輯映射</translation>
+    </message>
+    <message>
+        <source>Add Mapping</source>
+        <translation>新增映射</translation>
+    </message>
+    <message>
+        <source>Please fill in complete information</source>
+        <translation>請填寫完整資訊</translation>
+    </message>
+    <message>
+        <source>Please add at least one M3U channel name</source>
+        <translation>請至少新增一個M3U頻道名</translation>
+    </message>
+    <message>
+        <source>EPG Channel Name</source>
+        <translation>EPG頻道名</translation>
+    </message>
+    <message>
+        <source>e.g., Jade</source>
+        <translation>例如：翡翠台</translation>
+    </message>
+    <message>
+        <source>M3U Channel Names (comma separated)</source>
+        <translation>M3U頻道名（多個用逗號分隔）</translation>
+    </message>
+    <message>
+        <source>e.g., HD Jade, Jade 4K, TVB Jade</source>
+        <translation>例如：高清翡翠台, 翡翠台 4K, TVB翡翠台</translation>
+    </message>
+    <message>
+        <source>Tip: You can enter multiple M3U channel name variants, separated by commas</source>
+        <translation>提示：M3U頻道名可以填寫多個變體，用逗號分隔</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>儲存</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>新增</translation>
     </message>
 </context>
 <context>
@@ -40,6 +99,41 @@
     <message>
         <source>%1 routes</source>
         <translation>%1線路</translation>
+    </message>
+    <message>
+        <source>Program Guide</source>
+        <translation>節目表</translation>
+    </message>
+</context>
+<context>
+    <name>ChannelSchedulePanel</name>
+    <message>
+        <source>Today</source>
+        <translation>今天</translation>
+    </message>
+    <message>
+        <source>Tomorrow</source>
+        <translation>明天</translation>
+    </message>
+    <message>
+        <source>Program Guide</source>
+        <translation>節目表</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>關閉</translation>
+    </message>
+    <message>
+        <source>No program data for this channel</source>
+        <translation>該頻道暫無節目資料</translation>
+    </message>
+    <message>
+        <source>No programs for selected date</source>
+        <translation>所選日期暫無節目</translation>
+    </message>
+    <message>
+        <source> min</source>
+        <translation>分鐘</translation>
     </message>
 </context>
 <context>
@@ -122,6 +216,148 @@
     </message>
 </context>
 <context>
+    <name>EPGMatchingSettingsPage</name>
+    <message>
+        <source>Back</source>
+        <translation>返回</translation>
+    </message>
+    <message>
+        <source>EPG Channel Matching Settings</source>
+        <translation>EPG 頻道匹配設定</translation>
+    </message>
+    <message>
+        <source>Configuration Guide</source>
+        <translation>配置說明</translation>
+    </message>
+    <message>
+        <source>EPG Channel Name: Channel name in the EPG XML file (usually the standard name)</source>
+        <translation>EPG頻道名：EPG節目單XML檔案中的頻道名稱（通常是標準名稱）</translation>
+    </message>
+    <message>
+        <source>M3U Channel Name: Actual channel name in your M3U playlist (may have multiple variants)</source>
+        <translation>M3U頻道名：您的M3U播放清單中的實際頻道名稱（可能有多個變體）</translation>
+    </message>
+    <message>
+        <source>Example: EPG shows &quot;Jade&quot;, M3U may show &quot;HD Jade&quot;, &quot;Jade 4K&quot;, etc.</source>
+        <translation>示例：EPG中叫&quot;翡翠台&quot;，M3U中可能叫&quot;高清翡翠台&quot;、&quot;翡翠台 4K&quot;等</translation>
+    </message>
+    <message>
+        <source>Custom Mappings (</source>
+        <translation>自訂映射 (</translation>
+    </message>
+    <message>
+        <source>Add Mapping</source>
+        <translation>新增映射</translation>
+    </message>
+    <message>
+        <source>No custom mappings</source>
+        <translation>暫無自訂映射</translation>
+    </message>
+    <message>
+        <source>Built-in Mappings (</source>
+        <translation>內建映射 (</translation>
+    </message>
+    <message>
+        <source>Updated successfully</source>
+        <translation>修改成功</translation>
+    </message>
+    <message>
+        <source>Added successfully</source>
+        <translation>新增成功</translation>
+    </message>
+    <message>
+        <source>Confirm Delete</source>
+        <translation>確認刪除</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete mapping &quot;%1&quot;?</source>
+        <translation>確定要刪除映射 &quot;%1&quot; 嗎？</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>刪除</translation>
+    </message>
+    <message>
+        <source>Deleted successfully</source>
+        <translation>刪除成功</translation>
+    </message>
+</context>
+<context>
+    <name>GlobalEPGSection</name>
+    <message>
+        <source>Failed to save settings</source>
+        <translation>設定儲存失敗</translation>
+    </message>
+    <message>
+        <source>Settings saved successfully</source>
+        <translation>設定儲存成功</translation>
+    </message>
+    <message>
+        <source>Settings reset successfully</source>
+        <translation>設定重設成功</translation>
+    </message>
+    <message>
+        <source>Global Settings</source>
+        <translation>全域設定</translation>
+    </message>
+    <message>
+        <source>Configure global EPG data source and HTTP request settings. These apply to EPG requests, M3U source fetching, and media playback.</source>
+        <translation>配置全域EPG資料來源和HTTP請求設定。這些設定將套用於EPG請求、M3U來源取得和媒體播放。</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>儲存</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>重設</translation>
+    </message>
+    <message>
+        <source>EPG Data Source</source>
+        <translation>EPG資料來源</translation>
+    </message>
+    <message>
+        <source>Global EPG XML data source URL (optional)</source>
+        <translation>全域EPG XML資料來源URL（選填）</translation>
+    </message>
+    <message>
+        <source>HTTP Request Settings</source>
+        <translation>HTTP請求設定</translation>
+    </message>
+    <message>
+        <source>Applied to all network requests: EPG, M3U sources, and media streams</source>
+        <translation>套用於所有網路請求：EPG、M3U來源、媒體串流</translation>
+    </message>
+    <message>
+        <source>Custom User-Agent for all HTTP requests (optional)</source>
+        <translation>所有HTTP請求的自訂User-Agent（選填）</translation>
+    </message>
+    <message>
+        <source>Custom Headers (Optional)</source>
+        <translation>自訂請求標頭(選填)</translation>
+    </message>
+    <message>
+        <source>One header per line, format: Header-Name: value</source>
+        <translation>每行一個請求標頭，格式：Header-Name: value</translation>
+    </message>
+    <message>
+        <source>Confirm Reset</source>
+        <translation>確認重設</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to reset all global EPG settings to default?</source>
+        <translation>確定要重設所有全域EPG設定為預設值嗎？</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
     <name>HomeController</name>
     <message>
         <source>Downloading... %1 of %2 MB</source>
@@ -182,13 +418,64 @@
         <source>Source &quot;%1&quot; created successfully</source>
         <translation>來源 &quot;%1&quot; 建立成功</translation>
     </message>
+</context>
+<context>
+    <name>LibrariesSection</name>
     <message>
-        <source>Settings</source>
-        <translation>設定</translation>
+        <source>Cross-platform application framework: windows, Qt Quick interface, networking, SQL and translations</source>
+        <translation>跨平台應用程式框架：視窗、Qt Quick 介面、網路、SQL 與翻譯</translation>
     </message>
     <message>
-        <source>Close</source>
-        <translation>關閉</translation>
+        <source>Media player library behind the default player engine</source>
+        <translation>預設播放引擎所用的媒體播放函式庫</translation>
+    </message>
+    <message>
+        <source>Media framework behind the alternative player engine</source>
+        <translation>備用播放引擎所用的媒體框架</translation>
+    </message>
+    <message>
+        <source>JavaScript player for MPEG-DASH streams with ClearKey protection</source>
+        <translation>播放 MPEG-DASH 串流（含 ClearKey 保護）的 JavaScript 播放器</translation>
+    </message>
+    <message>
+        <source>Streaming XML parser that reads XMLTV programme guides</source>
+        <translation>讀取 XMLTV 節目單的串流式 XML 解析器</translation>
+    </message>
+    <message>
+        <source>Decompression of gzip programme guides</source>
+        <translation>解壓縮 gzip 節目單</translation>
+    </message>
+    <message>
+        <source>AES decryption of protected MP4 segments</source>
+        <translation>受保護 MP4 分段的 AES 解密</translation>
+    </message>
+    <message>
+        <source>Database of playlist sources and imported fonts</source>
+        <translation>播放清單來源和匯入字型的資料庫</translation>
+    </message>
+    <message>
+        <source>C++ coroutines for Qt&apos;s asynchronous operations</source>
+        <translation>用於 Qt 非同步操作的 C++ 協程</translation>
+    </message>
+    <message>
+        <source>Line icons of the interface</source>
+        <translation>介面線條圖示</translation>
+    </message>
+    <message>
+        <source>Font for Chinese, Japanese and Korean text</source>
+        <translation>中日韓文字字型</translation>
+    </message>
+    <message>
+        <source>Colour emoji font for symbols in menus</source>
+        <translation>選單符號所用的彩色表情字型</translation>
+    </message>
+    <message>
+        <source>Libraries</source>
+        <translation>使用的函式庫</translation>
+    </message>
+    <message>
+        <source>This application is built with the following open-source libraries:</source>
+        <translation>本應用程式使用以下開源函式庫建構：</translation>
     </message>
 </context>
 <context>
@@ -219,10 +506,26 @@
     </message>
 </context>
 <context>
-    <name>PlaceholderPage</name>
+    <name>MappingCard</name>
     <message>
-        <source>Back</source>
-        <translation>返回</translation>
+        <source>EPG Channel: </source>
+        <translation>EPG頻道：</translation>
+    </message>
+    <message>
+        <source>M3U Channel: </source>
+        <translation>M3U頻道：</translation>
+    </message>
+    <message>
+        <source>Edit Mapping</source>
+        <translation>編輯映射</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>刪除</translation>
+    </message>
+    <message>
+        <source>Built-in</source>
+        <translation>內建</translation>
     </message>
 </context>
 <context>
@@ -341,6 +644,29 @@
     <message>
         <source>Standard Stream</source>
         <translation>標準串流</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsDialog</name>
+    <message>
+        <source>Settings</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>關閉</translation>
+    </message>
+    <message>
+        <source>Global Settings</source>
+        <translation>全域設定</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>關於</translation>
+    </message>
+    <message>
+        <source>Libraries</source>
+        <translation>使用的函式庫</translation>
     </message>
 </context>
 <context>
