@@ -1,7 +1,8 @@
 import QtQuick
 import Quorvel.Controls
 
-// One channel of the browser: logo, name, route count, playing highlight.
+// One channel of the browser: logo, name, route count, favourite star,
+// playing highlight.
 // Kept to plain items: a screenful of rows is made at every opening.
 Item {
     id: row
@@ -11,9 +12,15 @@ Item {
     required property int routeCount
     required property bool playing
     required property int channelIndex
+    required property bool favourite
+    // The name with the searched part marked, "" when there is none.
+    required property string nameMarkup
 
     signal activated()
     signal routesRequested()
+    signal favouriteToggled()
+    // A right click, at that point of the row.
+    signal menuRequested(real x, real y)
 
     height: 56
     Accessible.role: Accessible.Button
@@ -31,7 +38,8 @@ Item {
         anchors.fill: parent
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
-        onClicked: row.activated()
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        onClicked: (mouse) => mouse.button === Qt.RightButton ? row.menuRequested(mouse.x, mouse.y) : row.activated()
         // A handled hold keeps the release from counting as a click.
         onPressAndHold: row.routesRequested()
     }
@@ -72,10 +80,11 @@ Item {
         objectName: "channelName"
         anchors.left: logoBox.right
         anchors.leftMargin: 10
-        anchors.right: badge.active ? badge.left : parent.right
+        anchors.right: badge.active ? badge.left : favouriteButton.left
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
-        text: row.name
+        text: row.nameMarkup.length > 0 ? row.nameMarkup : row.name
+        textFormat: row.nameMarkup.length > 0 ? Text.StyledText : Text.PlainText
         elide: Text.ElideRight
         maximumLineCount: 1
         font.pixelSize: 14
@@ -86,8 +95,8 @@ Item {
     Loader {
         id: badge
         active: row.routeCount > 1
-        anchors.right: parent.right
-        anchors.rightMargin: 12
+        anchors.right: favouriteButton.left
+        anchors.rightMargin: 4
         anchors.verticalCenter: parent.verticalCenter
         // Ids of this document inside a component: qmllint 6.4 cannot tie a
         // component to its document (pragma ComponentBehavior comes with Qt 6.5).
@@ -98,5 +107,15 @@ Item {
             tone: Theme.primary
         }
         // qmllint enable unqualified
+    }
+
+    FavouriteButton {
+        id: favouriteButton
+        anchors.right: parent.right
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        favourite: row.favourite
+        rowHovered: pointer.containsMouse
+        onToggled: row.favouriteToggled()
     }
 }

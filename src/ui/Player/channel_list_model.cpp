@@ -1,6 +1,8 @@
 #include "channel_list_model.h"
 
 #include "channel_catalog.h"
+#include "channel_marks.h"
+#include "channel_search.h"
 
 void ChannelListModel::reset(const ChannelCatalog* catalog, QList<int> rows) {
     beginResetModel();
@@ -15,6 +17,26 @@ void ChannelListModel::setPlaying(const QString& name, const QString& group, con
     m_playingUrl = url;
     if (!m_rows.isEmpty())
         Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {PlayingRole});
+}
+
+void ChannelListModel::setMarks(const ChannelMarks* marks) {
+    m_marks = marks;
+    updateFavourites();
+}
+
+void ChannelListModel::updateFavourites() {
+    // The view only looks at the rows it shows.
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {FavouriteRole});
+}
+
+void ChannelListModel::setMarking(const QString& foldedNeedle, const QString& color) {
+    if (foldedNeedle == m_needle && color == m_markColor)
+        return;
+    m_needle = foldedNeedle;
+    m_markColor = color;
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {NameMarkupRole});
 }
 
 bool ChannelListModel::isPlaying(int channelIndex) const {
@@ -51,6 +73,16 @@ QVariant ChannelListModel::data(const QModelIndex& index, int role) const {
         return channelIndex;
     case KeyRole: // the guide looks channels up by this
         return channel.id.trimmed().isEmpty() ? channel.name : channel.id;
+    case FavouriteRole:
+        return m_marks && m_marks->isFavourite(channelIndex);
+    case NameMarkupRole: {
+        const auto [start, end] = ChannelSearch::find(channel.name, m_needle);
+        if (start < 0)
+            return QString();
+        return channel.name.left(start).toHtmlEscaped() + QStringLiteral("<b><font color=\"") + m_markColor +
+               QStringLiteral("\">") + channel.name.mid(start, end - start).toHtmlEscaped() +
+               QStringLiteral("</font></b>") + channel.name.mid(end).toHtmlEscaped();
+    }
     }
     return {};
 }
@@ -61,5 +93,7 @@ QHash<int, QByteArray> ChannelListModel::roleNames() const {
             {RouteCountRole, "routeCount"},
             {PlayingRole, "playing"},
             {ChannelIndexRole, "channelIndex"},
-            {KeyRole, "channelKey"}};
+            {KeyRole, "channelKey"},
+            {FavouriteRole, "favourite"},
+            {NameMarkupRole, "nameMarkup"}};
 }

@@ -5,6 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class ChannelCatalog;
+class ChannelMarks;
 
 // The browser's channel column: the channels of the selected group.
 class ChannelListModel : public QAbstractListModel {
@@ -19,7 +20,10 @@ public:
         RouteCountRole,
         PlayingRole,
         ChannelIndexRole,
-        KeyRole
+        KeyRole,
+        FavouriteRole,
+        // The name as styled text with the searched part marked; "" when nothing is marked.
+        NameMarkupRole
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -28,6 +32,12 @@ public:
     void reset(const ChannelCatalog* catalog, QList<int> rows);
     // The channel now playing, for the highlight: by name, group and route address.
     void setPlaying(const QString& name, const QString& group, const QString& url);
+    void setMarks(const ChannelMarks* marks);
+    // After a channel was starred or unstarred.
+    void updateFavourites();
+    // The folded search text to mark in the names ("" for none), in that colour.
+    void setMarking(const QString& foldedNeedle, const QString& color);
+    const QList<int>& channelRows() const { return m_rows; }
     int channelIndexAt(int row) const { return row >= 0 && row < m_rows.size() ? m_rows[row] : -1; }
     int rowOfChannel(int channelIndex) const { return int(m_rows.indexOf(channelIndex)); }
 
@@ -41,4 +51,6 @@ private:
     const ChannelCatalog* m_catalog = nullptr;
     QList<int> m_rows;
     QString m_playingName, m_playingGroup, m_playingUrl;
+    const ChannelMarks* m_marks = nullptr;
+    QString m_needle, m_markColor;
 };

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "channel_catalog.h"
+#include "channel_marks.h"
+#include "channel_search.h"
 #include "playlist/channel_with_routes.h"
 #include "playlist/m3u_source.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
@@ -36,6 +39,14 @@ public:
         return *m_catalog;
     }
     const std::optional<QString>& epgUrl() const { return m_epgUrl; }
+    // Favourite and recent channels, loaded from the database on first use.
+    ChannelMarks& marks() const {
+        if (!m_marks)
+            m_marks = new ChannelMarks(m_source.id(), m_channels, const_cast<PlayerSession*>(this));
+        return *m_marks;
+    }
+    // The names folded for searching, built in the background on first use.
+    QFuture<std::shared_ptr<const ChannelSearchIndex>> searchIndex() const;
 
     QString sourceName() const { return m_source.name(); }
     int channelCount() const { return int(m_channels.size()); }
@@ -46,4 +57,6 @@ private:
     QList<ChannelWithRoutes> m_channels;
     std::optional<QString> m_epgUrl;
     mutable std::unique_ptr<ChannelCatalog> m_catalog;
+    mutable ChannelMarks* m_marks = nullptr;
+    mutable QFuture<std::shared_ptr<const ChannelSearchIndex>> m_searchIndex;
 };

@@ -34,6 +34,38 @@
         <source>No channels</source>
         <translation>暫無頻道</translation>
     </message>
+    <message>
+        <source>Favourites</source>
+        <translation>收藏</translation>
+    </message>
+    <message>
+        <source>Recent</source>
+        <translation>最近觀看</translation>
+    </message>
+    <message>
+        <source>Search channels</source>
+        <translation>搜尋頻道</translation>
+    </message>
+    <message>
+        <source>Clear search</source>
+        <translation>清除搜尋</translation>
+    </message>
+    <message>
+        <source>No matching channels</source>
+        <translation>沒有符合的頻道</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>播放</translation>
+    </message>
+    <message>
+        <source>Remove from Favourites</source>
+        <translation>從收藏中移除</translation>
+    </message>
+    <message>
+        <source>Add to Favourites</source>
+        <translation>加入收藏</translation>
+    </message>
 </context>
 <context>
     <name>ChannelRow</name>
@@ -119,6 +151,17 @@
     <message>
         <source>Create</source>
         <translation>建立</translation>
+    </message>
+</context>
+<context>
+    <name>FavouriteButton</name>
+    <message>
+        <source>Remove from Favourites</source>
+        <translation>從收藏中移除</translation>
+    </message>
+    <message>
+        <source>Add to Favourites</source>
+        <translation>加入收藏</translation>
     </message>
 </context>
 <context>
