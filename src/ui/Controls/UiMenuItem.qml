@@ -10,9 +10,13 @@ MenuItem {
     implicitHeight: 34
     leftPadding: 10
     rightPadding: 10
+    // Wide enough for the whole text, whatever the language: the menu takes its widest item.
+    implicitWidth: leftPadding + rightPadding + (iconName.length > 0 ? 26 : 0) + label.implicitWidth + 26
     Accessible.role: Accessible.MenuItem
     Accessible.name: text
     Accessible.checked: current
+    // Screen readers choose an entry through this, as a click would.
+    Accessible.onPressAction: item.triggered()
 
     HoverHandler { cursorShape: Qt.PointingHandCursor }
 
@@ -25,6 +29,8 @@ MenuItem {
             color: Theme.popoverForeground
         }
         Text {
+            id: label
+            objectName: "menuItemLabel"
             anchors.verticalCenter: parent.verticalCenter
             width: item.availableWidth - (item.iconName.length > 0 ? 26 : 0) - 26
             text: item.text
