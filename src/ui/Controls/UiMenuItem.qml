@@ -11,7 +11,7 @@ MenuItem {
     leftPadding: 10
     rightPadding: 10
     // Wide enough for the whole text, whatever the language: the menu takes its widest item.
-    implicitWidth: leftPadding + rightPadding + (iconName.length > 0 ? 26 : 0) + label.implicitWidth + 26
+    implicitWidth: leftPadding + rightPadding + (iconName.length > 0 ? 26 : 0) + Math.ceil(labelMetrics.advanceWidth) + 1 + 26
     Accessible.role: Accessible.MenuItem
     Accessible.name: text
     Accessible.checked: current
@@ -19,6 +19,11 @@ MenuItem {
     Accessible.onPressAction: item.triggered()
 
     HoverHandler { cursorShape: Qt.PointingHandCursor }
+    TextMetrics {
+        id: labelMetrics
+        font.pixelSize: 14
+        text: item.text
+    }
 
     contentItem: Row {
         spacing: 10
@@ -29,7 +34,6 @@ MenuItem {
             color: Theme.popoverForeground
         }
         Text {
-            id: label
             objectName: "menuItemLabel"
             anchors.verticalCenter: parent.verticalCenter
             width: item.availableWidth - (item.iconName.length > 0 ? 26 : 0) - 26

@@ -96,8 +96,7 @@ UiDrawer {
     function currentChannelIndex() {
         if ((channelList.currentIndex < 0 || channelList.currentIndex >= channelList.count) && channelList.count > 0)
             channelList.currentIndex = 0
-        const row = channelList.currentItem
-        return row ? row.channelIndex : -1
+        return browserModel.channels.channelIndexAt(channelList.currentIndex)
     }
 
     function moveCurrent(step) {
@@ -333,9 +332,10 @@ UiDrawer {
                             browser.toggleFavourite(channel)
                         event.accepted = true
                     } else if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+                        const channel = browser.currentChannelIndex()
                         const row = channelList.currentItem
-                        if (row)
-                            browser.openRowMenu(row.channelIndex, row, 48, row.height / 2)
+                        if (channel >= 0 && row)
+                            browser.openRowMenu(channel, row, 48, row.height / 2)
                         event.accepted = true
                     }
                 }

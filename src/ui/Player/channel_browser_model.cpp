@@ -10,7 +10,7 @@
 
 ChannelBrowserModel::ChannelBrowserModel(QObject* parent)
     : QObject(parent) {
-    m_channels.setMarking({}, m_markColor);
+    m_channels.setMarking({}, m_markColor.name());
     // A guide that arrives or moves on changes what a programme search finds.
     connect(&OnAirTitles::instance(), &OnAirTitles::changed, this, [this] {
         if (!m_needle.isEmpty())
@@ -108,7 +108,7 @@ void ChannelBrowserModel::showChannels() {
     }
     if (m_needle.isEmpty()) {
         m_channels.reset(&m_session->catalog(), groupRows());
-        m_channels.setMarking({}, m_markColor);
+        m_channels.setMarking({}, m_markColor.name());
         setSearching(false);
         return;
     }
@@ -157,7 +157,7 @@ QCoro::Task<> ChannelBrowserModel::search(QList<int> rows, QString needle, int g
     if (!self || current->load() != generation || !m_session)
         co_return;
     m_channels.reset(&m_session->catalog(), std::move(found));
-    m_channels.setMarking(needle, m_markColor);
+    m_channels.setMarking(needle, m_markColor.name());
     setSearching(false);
 }
 
@@ -168,12 +168,12 @@ void ChannelBrowserModel::setSearching(bool searching) {
     Q_EMIT searchingChanged();
 }
 
-void ChannelBrowserModel::setMarkColor(const QString& color) {
+void ChannelBrowserModel::setMarkColor(const QColor& color) {
     if (color == m_markColor)
         return;
     m_markColor = color;
     if (!m_needle.isEmpty())
-        m_channels.setMarking(m_needle, color);
+        m_channels.setMarking(m_needle, color.name());
     Q_EMIT markColorChanged();
 }
 

@@ -4,6 +4,7 @@
 #include "channel_list_model.h"
 #include "player_session.h"
 
+#include <QColor>
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -28,7 +29,7 @@ class ChannelBrowserModel : public QObject {
     // Set from typing until the channel column shows that text's results.
     Q_PROPERTY(bool searching READ searching NOTIFY searchingChanged)
     // The colour of the matched part of a name.
-    Q_PROPERTY(QString markColor READ markColor WRITE setMarkColor NOTIFY markColorChanged)
+    Q_PROPERTY(QColor markColor READ markColor WRITE setMarkColor NOTIFY markColorChanged)
 
 public:
     explicit ChannelBrowserModel(QObject* parent = nullptr);
@@ -44,8 +45,8 @@ public:
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString& text);
     bool searching() const { return m_searching; }
-    QString markColor() const { return m_markColor; }
-    void setMarkColor(const QString& color);
+    QColor markColor() const { return m_markColor; }
+    void setMarkColor(const QColor& color);
 
     // The highlight: channel index into the session's channels, 1-based route.
     Q_INVOKABLE void setPlaying(int channelIndex, int route);
@@ -76,7 +77,7 @@ private:
     ChannelListModel m_channels;
     QString m_searchText;
     QString m_needle; // folded
-    QString m_markColor = QStringLiteral("#3b82f6");
+    QColor m_markColor = QColor(0x3b, 0x82, 0xf6);
     bool m_searching = false;
     // Moves on with every search; a search that sees it move gives up.
     std::shared_ptr<std::atomic<int>> m_generation = std::make_shared<std::atomic<int>>(0);

@@ -38,7 +38,9 @@ public:
     // The folded search text to mark in the names ("" for none), in that colour.
     void setMarking(const QString& foldedNeedle, const QString& color);
     const QList<int>& channelRows() const { return m_rows; }
-    int channelIndexAt(int row) const { return row >= 0 && row < m_rows.size() ? m_rows[row] : -1; }
+    Q_INVOKABLE int channelIndexAt(int row) const {
+        return row >= 0 && row < m_rows.size() ? m_rows[row] : -1;
+    }
     int rowOfChannel(int channelIndex) const { return int(m_rows.indexOf(channelIndex)); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
