@@ -5,6 +5,7 @@
 #include "icon_image_provider.h"
 #include "mpv/mpv_library.h"
 #include "network_image_cache.h"
+#include "on_air_titles.h"
 #include "playback_engines.h"
 #include "player_page_controller.h"
 #include "playlist/blocking_wait.h"
@@ -88,6 +89,10 @@ void AppStartup::wireHooks() {
             if (EPGProvider* guide = ProviderInstance<EPGProvider>::supplied())
                 guide->cancelEPGLoading();
         },
+    });
+    OnAirTitles::setSource([] {
+        const EPGProvider* guide = ProviderInstance<EPGProvider>::supplied();
+        return guide ? guide->currentTitles() : QHash<QString, QString>();
     });
 }
 

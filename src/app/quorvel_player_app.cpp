@@ -1,6 +1,7 @@
 #include "quorvel_player_app.h"
 
 #include "guide/epg_provider.h"
+#include "on_air_titles.h"
 #include "provider_instance.h"
 #include "shell/locale_provider.h"
 #include "shell/logger_service.h"
@@ -45,8 +46,11 @@ LocaleProvider* QuorvelPlayerApp::localeProvider() {
 }
 
 EPGProvider* QuorvelPlayerApp::epgProvider() {
-    if (!m_epgProvider)
+    if (!m_epgProvider) {
         m_epgProvider = new EPGProvider(this);
+        // The channel search also finds channels by the programme on air.
+        connect(m_epgProvider, &EPGProvider::changed, this, [] { OnAirTitles::notifyChanged(); });
+    }
     return m_epgProvider;
 }
 

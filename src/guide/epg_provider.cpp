@@ -265,6 +265,18 @@ std::optional<EPGProgram> EPGProvider::getCurrentProgramme(const QString& channe
     return found;
 }
 
+QHash<QString, QString> EPGProvider::currentTitles() const {
+    QHash<QString, QString> out;
+    if (!m_isLoaded)
+        return out;
+    for (const EPGDataWithSource& guide : m_epgDataList)
+        for (const auto& [key, id] : guide.channelMapping)
+            if (!out.contains(key))
+                if (const std::optional<EPGProgram> programme = findCurrent(key))
+                    out.insert(key, programme->title());
+    return out;
+}
+
 QList<EPGProgram> EPGProvider::getProgrammesForDate(const QString& channelKey, const QDateTime& date) const {
     if (!m_isLoaded)
         return {};

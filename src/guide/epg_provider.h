@@ -43,6 +43,8 @@ public:
     void cancelEPGLoading();
 
     std::optional<EPGProgram> getCurrentProgramme(const QString& channelKey);
+    // The title on air of every matched channel, by channel key (for searching).
+    QHash<QString, QString> currentTitles() const;
     QList<EPGProgram> getProgrammesForDate(const QString& channelKey, const QDateTime& date) const;
     QList<QDateTime> getAvailableDates(const QString& channelKey) const;
 

@@ -29,6 +29,17 @@ const QString kFontsColumns =
     QStringLiteral(" custom_fonts (id INTEGER PRIMARY KEY AUTOINCREMENT, font_family TEXT NOT NULL, "
                    "file_name TEXT NOT NULL, file_path TEXT NOT NULL, created_at INTEGER NOT NULL)");
 
+// Channels are named by name and group title, which survive a refresh of the
+// playlist; the id orders them (starring order, playing order).
+const QString kFavouritesColumns =
+    QStringLiteral(" favourite_channels (id INTEGER PRIMARY KEY AUTOINCREMENT, source_id INTEGER NOT NULL, "
+                   "channel_name TEXT NOT NULL, group_title TEXT NOT NULL, created_at INTEGER NOT NULL, "
+                   "UNIQUE (source_id, channel_name, group_title))");
+const QString kRecentsColumns =
+    QStringLiteral(" recent_channels (id INTEGER PRIMARY KEY AUTOINCREMENT, source_id INTEGER NOT NULL, "
+                   "channel_name TEXT NOT NULL, group_title TEXT NOT NULL, played_at INTEGER NOT NULL, "
+                   "UNIQUE (source_id, channel_name, group_title))");
+
 // Column order of every statement that writes a whole source row.
 const QStringList kSourceColumns = {
     QStringLiteral("id"),        QStringLiteral("name"),          QStringLiteral("type"),
@@ -71,6 +82,8 @@ void upgrade(int from) {
     if (from == 0) {
         run(kCreateSources);
         run(QStringLiteral("CREATE TABLE") + kFontsColumns);
+        run(QStringLiteral("CREATE TABLE") + kFavouritesColumns);
+        run(QStringLiteral("CREATE TABLE") + kRecentsColumns);
         return;
     }
     if (from < 2) {
@@ -80,6 +93,10 @@ void upgrade(int from) {
     }
     if (from < 3)
         run(QStringLiteral("CREATE TABLE IF NOT EXISTS") + kFontsColumns);
+    if (from < 4) {
+        run(QStringLiteral("CREATE TABLE IF NOT EXISTS") + kFavouritesColumns);
+        run(QStringLiteral("CREATE TABLE IF NOT EXISTS") + kRecentsColumns);
+    }
 }
 
 void closeConnection() {
@@ -178,6 +195,29 @@ QFuture<R> onDatabaseThread(Job job) {
     return future;
 }
 
+QList<ChannelMark> marks(QSqlQuery query) {
+    QList<ChannelMark> out;
+    while (query.next())
+        out.append({query.value(0).toString(), query.value(1).toString()});
+    return out;
+}
+
+// Both statements or neither.
+template <typename Job>
+void inTransaction(Job job) {
+    QSqlDatabase db = QSqlDatabase::database(kConnection, false);
+    if (!db.transaction())
+        throw AppError(db.lastError().text());
+    try {
+        job();
+        if (!db.commit())
+            throw AppError(db.lastError().text());
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+}
+
 QVariantList sourceValues(const M3USource& source) {
     const QVariantMap map = source.toMap();
     QVariantList values;
@@ -241,9 +281,70 @@ QCoro::Task<int> DatabaseService::updateSource(M3USource source) {
 }
 
 QCoro::Task<int> DatabaseService::deleteSource(qint64 id) {
-    const auto pending = onDatabaseThread(
-        [id] { return run(QStringLiteral("DELETE FROM m3u_sources WHERE id = ?"), {id}).numRowsAffected(); });
+    const auto pending = onDatabaseThread([id] {
+        int deleted = 0;
+        inTransaction([&] {
+            run(QStringLiteral("DELETE FROM favourite_channels WHERE source_id = ?"), {id});
+            run(QStringLiteral("DELETE FROM recent_channels WHERE source_id = ?"), {id});
+            deleted = run(QStringLiteral("DELETE FROM m3u_sources WHERE id = ?"), {id}).numRowsAffected();
+        });
+        return deleted;
+    });
     co_return co_await pending;
+}
+
+QCoro::Task<QList<ChannelMark>> DatabaseService::getFavouriteChannels(qint64 sourceId) {
+    const auto pending = onDatabaseThread([sourceId] {
+        return marks(run(QStringLiteral("SELECT channel_name, group_title FROM favourite_channels "
+                                        "WHERE source_id = ? ORDER BY id"),
+                         {sourceId}));
+    });
+    co_return co_await pending;
+}
+
+QCoro::Task<> DatabaseService::setFavouriteChannel(qint64 sourceId, ChannelMark channel, bool favourite) {
+    const QVariantList key = {sourceId, channel.name, channel.group};
+    const auto pending = onDatabaseThread([key, favourite] {
+        if (favourite)
+            run(QStringLiteral("INSERT OR IGNORE INTO favourite_channels "
+                               "(source_id, channel_name, group_title, created_at) VALUES (?, ?, ?, ?)"),
+                key + QVariantList{QDateTime::currentMSecsSinceEpoch()});
+        else
+            run(QStringLiteral("DELETE FROM favourite_channels "
+                               "WHERE source_id = ? AND channel_name = ? AND group_title = ?"),
+                key);
+    });
+    co_await pending;
+}
+
+QCoro::Task<QList<ChannelMark>> DatabaseService::getRecentChannels(qint64 sourceId) {
+    const auto pending = onDatabaseThread([sourceId] {
+        return marks(run(QStringLiteral("SELECT channel_name, group_title FROM recent_channels "
+                                        "WHERE source_id = ? ORDER BY id DESC LIMIT ?"),
+                         {sourceId, kRecentChannelLimit}));
+    });
+    co_return co_await pending;
+}
+
+QCoro::Task<> DatabaseService::addRecentChannel(qint64 sourceId, ChannelMark channel) {
+    const QVariantList key = {sourceId, channel.name, channel.group};
+    const auto pending = onDatabaseThread([key, sourceId] {
+        inTransaction([&] {
+            // A new row, so the id puts it in front.
+            run(QStringLiteral("DELETE FROM recent_channels "
+                               "WHERE source_id = ? AND channel_name = ? AND group_title = ?"),
+                key);
+            run(QStringLiteral(
+                    "INSERT INTO recent_channels (source_id, channel_name, group_title, played_at) "
+                    "VALUES (?, ?, ?, ?)"),
+                key + QVariantList{QDateTime::currentMSecsSinceEpoch()});
+            run(QStringLiteral(
+                    "DELETE FROM recent_channels WHERE source_id = ? AND id NOT IN "
+                    "(SELECT id FROM recent_channels WHERE source_id = ? ORDER BY id DESC LIMIT ?)"),
+                {sourceId, sourceId, kRecentChannelLimit});
+        });
+    });
+    co_await pending;
 }
 
 QCoro::Task<qint64> DatabaseService::insertCustomFont(QString fileName, QString filePath,

@@ -4,6 +4,9 @@
 #include "shell/path_service.h"
 #include "support/test_environment.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -88,15 +91,23 @@ private Q_SLOTS:
         QTest::newRow("version 1") << 1;
         QTest::newRow("version 2") << 2;
         QTest::newRow("version 3") << 3;
+        QTest::newRow("version 4") << 4;
     }
 
     void opensAndUpgradesEveryVersion() {
         QFETCH(int, oldVersion);
         QStringList schemaBefore;
-        if (oldVersion == 3) {
+        if (oldVersion == 4) {
             blockingWait(DatabaseService::database());
             DatabaseService::resetForTesting();
             schemaBefore = Inspector().schema();
+        } else if (oldVersion == 3) {
+            // Written by the release before favourites: three sources and a font.
+            QDir().mkpath(QFileInfo(PathService::getDatabasePath()).path());
+            QVERIFY(QFile::copy(QStringLiteral(QUORVEL_TEST_DATA_DIR "/quorvel_player_v3.db"),
+                                PathService::getDatabasePath()));
+            QFile::setPermissions(PathService::getDatabasePath(), QFile::ReadOwner | QFile::WriteOwner);
+            QCOMPARE(Inspector().version(), 3);
         } else if (oldVersion > 0) {
             Inspector old;
             old.exec(QString::fromLatin1(oldVersion == 1 ? kVersion1Sources : kVersion2Sources));
@@ -109,14 +120,44 @@ private Q_SLOTS:
         blockingWait(DatabaseService::database());
 
         Inspector now;
-        QCOMPARE(now.version(), 3);
+        QCOMPARE(now.version(), 4);
         const QStringList columns = now.columns(QStringLiteral("m3u_sources"));
         for (const char* name : {"userAgent", "epgUrl", "customHeaders"})
             QVERIFY2(columns.contains(QLatin1String(name)), name);
         QCOMPARE(now.columns(QStringLiteral("custom_fonts")),
                  QStringList({"id", "font_family", "file_name", "file_path", "created_at"}));
-        if (oldVersion == 3)
+        for (const char* table : {"favourite_channels", "recent_channels"})
+            QCOMPARE(
+                now.columns(QLatin1String(table)),
+                QStringList({"id", "source_id", "channel_name", "group_title",
+                             table == QByteArrayView("favourite_channels") ? "created_at" : "played_at"}));
+        if (oldVersion == 4)
             QCOMPARE(now.schema(), schemaBefore);
+        if (oldVersion == 3) {
+            // Every row as that release stored it.
+            const QList<M3USource> all = blockingWait(DatabaseService::getAllSources());
+            QStringList described;
+            for (const M3USource& s : all)
+                described.append(QStringList{s.name(), QString::number(int(s.type())), s.content(),
+                                             s.userAgent().value_or("-"), s.epgUrl().value_or("-"),
+                                             s.customHeaders() ? s.customHeaders()->keys().join(u'+')
+                                                               : QStringLiteral("-")}
+                                     .join(u'|'));
+            QCOMPARE(
+                described,
+                QStringList({"本地 列表|0|/home/user/lists/local.m3u|-|-|-",
+                             "Online list|1|http://127.0.0.1:9/list.m3u|Agent/3|http://127.0.0.1:9/guide.xml|"
+                             "Referer+X-Token",
+                             "Pasted list|2|#EXTM3U\n#EXTINF:-1 group-title=\"News\",Evening\n"
+                             "http://127.0.0.1:9/a.m3u8\n|-|-|-"}));
+            QCOMPARE(all[1].customHeaders()->value(QStringLiteral("X-Token")), std::optional<QString>("abc"));
+            const QList<QVariantMap> fonts = blockingWait(DatabaseService::getAllCustomFonts());
+            QCOMPARE(fonts.size(), 1);
+            QCOMPARE(fonts[0].value("font_family").toString(), QStringLiteral("Alpha Sans"));
+            // The upgraded file takes marks for its old sources.
+            blockingWait(DatabaseService::setFavouriteChannel(*all[0].id(), {"Evening", "News"}, true));
+            QCOMPARE(blockingWait(DatabaseService::getFavouriteChannels(*all[0].id())).size(), 1);
+        }
         if (oldVersion == 1 || oldVersion == 2) {
             const QList<M3USource> all = blockingWait(DatabaseService::getAllSources());
             QCOMPARE(all.size(), 1);
@@ -172,6 +213,54 @@ private Q_SLOTS:
         QCOMPARE(blockingWait(DatabaseService::updateSource(renamed)), 0);
         QCOMPARE(blockingWait(DatabaseService::deleteSource(first)), 0);
         QCOMPARE(blockingWait(DatabaseService::getAllSources()).size(), 2);
+    }
+
+    // Marks are kept per source, by name and group title.
+    void favouriteAndRecentChannelsPerSource() {
+        const qint64 a = blockingWait(DatabaseService::insertSource(source("a", 1)));
+        const qint64 b = blockingWait(DatabaseService::insertSource(source("b", 2)));
+        const auto names = [](const QList<ChannelMark>& marks) {
+            QStringList out;
+            for (const ChannelMark& m : marks)
+                out.append(m.name + u'/' + m.group);
+            return out;
+        };
+
+        // Starring order; starring again keeps the place; the same name in
+        // another group is another channel.
+        for (const ChannelMark& m : QList<ChannelMark>{{"One", "News"}, {"Two", ""}, {"One", "Films"}})
+            blockingWait(DatabaseService::setFavouriteChannel(a, m, true));
+        blockingWait(DatabaseService::setFavouriteChannel(a, {"One", "News"}, true));
+        blockingWait(DatabaseService::setFavouriteChannel(b, {"Other", "News"}, true));
+        QCOMPARE(names(blockingWait(DatabaseService::getFavouriteChannels(a))),
+                 QStringList({"One/News", "Two/", "One/Films"}));
+        blockingWait(DatabaseService::setFavouriteChannel(a, {"One", "News"}, false));
+        blockingWait(DatabaseService::setFavouriteChannel(a, {"Unknown", "News"}, false));
+        blockingWait(DatabaseService::setFavouriteChannel(a, {"One", "News"}, true));
+        QCOMPARE(names(blockingWait(DatabaseService::getFavouriteChannels(a))),
+                 QStringList({"Two/", "One/Films", "One/News"}));
+
+        // The last 20 played, newest first; playing one again moves it to the front.
+        for (int i = 1; i <= 25; ++i)
+            blockingWait(DatabaseService::addRecentChannel(a, {QStringLiteral("C%1").arg(i), "G"}));
+        blockingWait(DatabaseService::addRecentChannel(a, {"C10", "G"}));
+        blockingWait(DatabaseService::addRecentChannel(b, {"C1", "G"}));
+        QStringList expected{"C10/G"};
+        for (int i = 25; i >= 6; --i)
+            if (i != 10)
+                expected.append(QStringLiteral("C%1/G").arg(i));
+        QCOMPARE(names(blockingWait(DatabaseService::getRecentChannels(a))), expected);
+        QCOMPARE(Inspector().column(
+                     QStringLiteral("SELECT COUNT(*) FROM recent_channels WHERE source_id = %1").arg(a)),
+                 QStringList{"20"});
+
+        // A deleted source takes its marks along; the other source keeps its own.
+        QCOMPARE(blockingWait(DatabaseService::deleteSource(a)), 1);
+        QVERIFY(blockingWait(DatabaseService::getFavouriteChannels(a)).isEmpty());
+        QVERIFY(blockingWait(DatabaseService::getRecentChannels(a)).isEmpty());
+        QCOMPARE(Inspector().column(QStringLiteral("SELECT COUNT(*) FROM favourite_channels")),
+                 QStringList{"1"});
+        QCOMPARE(names(blockingWait(DatabaseService::getRecentChannels(b))), QStringList{"C1/G"});
     }
 
     void customFontsNewestFirst() {

@@ -1,7 +1,10 @@
 #include "channel_browser_model.h"
 #include "icon_image_provider.h"
 #include "network_image_cache.h"
+#include "on_air_titles.h"
 #include "player_session.h"
+#include "playlist/blocking_wait.h"
+#include "playlist/database_service.h"
 #include "playlist/m3u_parser.h"
 #include "support/loopback_http_server.h"
 #include "support/test_environment.h"
@@ -66,7 +69,9 @@ class TestChannelBrowser : public QObject {
     QObject* m_browser = nullptr;
     std::unique_ptr<PlayerSession> m_session;
 
-    void open(const QString& playlist, const QVariantMap& state = {}, int current = -1, int route = 1) {
+    // A source with an id keeps its favourites in the database.
+    void open(const QString& playlist, const QVariantMap& state = {}, int current = -1, int route = 1,
+              std::optional<qint64> sourceId = std::nullopt) {
         if (m_browser->property("visible").toBool()) {
             QMetaObject::invokeMethod(m_browser, "close");
             QTRY_VERIFY(!m_browser->property("visible").toBool());
@@ -74,9 +79,10 @@ class TestChannelBrowser : public QObject {
         if (!playlist.isNull()) {
             const QList<ChannelWithRoutes> channels =
                 M3UParser::mergeChannelsToRoutes(M3UParser::parseWithMetadata(playlist).channels);
-            auto session = std::make_unique<PlayerSession>(
-                M3USource(QStringLiteral("Test source"), M3USourceType::textContent, playlist), channels,
-                std::nullopt);
+            auto session = std::make_unique<PlayerSession>(M3USource(QStringLiteral("Test source"),
+                                                                     M3USourceType::textContent, playlist,
+                                                                     {.id = sourceId}),
+                                                           channels, std::nullopt);
             m_browser->setProperty("session", QVariant::fromValue(session.get()));
             m_session = std::move(session);
         }
@@ -207,6 +213,67 @@ class TestChannelBrowser : public QObject {
             if (r->property("selected").toBool())
                 out.append(r->property("label").toString());
         return out.join(u',');
+    }
+
+    QStringList groupKeys() const {
+        QStringList out;
+        for (QQuickItem* r : rows(QStringLiteral("groupList")))
+            out.append(r->property("groupKey").toString());
+        return out;
+    }
+
+    QStringList names() const {
+        QStringList out;
+        for (QQuickItem* r : rows(QStringLiteral("channelList")))
+            out.append(r->property("name").toString());
+        return out;
+    }
+
+    // The rows' names with the marked part in brackets.
+    QStringList markedNames() const {
+        QStringList out;
+        for (QQuickItem* r : rows(QStringLiteral("channelList"))) {
+            QString markup = r->property("nameMarkup").toString();
+            markup.replace(QRegularExpression(QStringLiteral("<b><font color=\"[^\"]*\">")),
+                           QStringLiteral("["));
+            markup.replace(QStringLiteral("</font></b>"), QStringLiteral("]"));
+            out.append(markup.isEmpty() ? r->property("name").toString() : markup);
+        }
+        return out;
+    }
+
+    // Key by key, as typed; characters beyond Latin-1 come as text, as an input method sends them.
+    void type(const QString& text) {
+        for (const QChar ch : text) {
+            if (ch.unicode() < 0x80)
+                QTest::keyClick(m_window.get(), ch.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, m_window.get(), Qt::Key_unknown, QString(ch),
+                                    Qt::NoModifier);
+        }
+    }
+
+    QObject* browserModel() const { return m_window->findChild<ChannelBrowserModel*>(); }
+
+    void selectGroup(const QString& key) {
+        QQuickItem* r = row(QStringLiteral("groupList"), "groupKey", key);
+        QVERIFY2(r, qPrintable(key));
+        click(r);
+        QTRY_COMPARE(browserModel()->property("selectedGroup").toString(), key);
+    }
+
+    // Results are in once the search has settled on the field's text.
+    void waitForResults(const QStringList& expected) {
+        QTRY_VERIFY(!browserModel()->property("searching").toBool());
+        QTRY_COMPARE(names(), expected);
+    }
+
+    void star(int channelIndex) {
+        QQuickItem* r = channelRow(channelIndex);
+        QVERIFY(r);
+        QList<QQuickItem*> stars;
+        collect(r, QStringLiteral("favouriteButton"), stars);
+        click(stars.value(0));
     }
 
     qreal contentY(const QString& list) const { return item(list)->property("contentY").toReal(); }
@@ -452,6 +519,208 @@ private Q_SLOTS:
         QCOMPARE(picked.first(), (QList<QVariant>{multi, 2}));
         QTRY_VERIFY(!m_browser->property("visible").toBool());
         QTRY_VERIFY(visibleItems(QStringLiteral("routeRow")).isEmpty());
+    }
+
+    // Typing in the drawer searches the shown group, ignoring case, accents
+    // and full-width forms; Escape clears, then closes.
+    void searchFiltersTheShownGroup() {
+        const QString playlist = entry("BBC News", "News", "http://127.0.0.1:9/1") +
+                                 entry("Télé Sud", "Regional", "http://127.0.0.1:9/2") +
+                                 entry("ＣＣＴＶ-1 综合", "News", "http://127.0.0.1:9/3") +
+                                 entry("Sky Sports News", "Sports", "http://127.0.0.1:9/4") +
+                                 entry("Cartoon <Net>", "Kids", "http://127.0.0.1:9/5") +
+                                 entry("cctv-13 新闻", "News", "http://127.0.0.1:9/6");
+        open(playlist);
+        QTRY_VERIFY(item("channelSearchField"));
+        QSignalSpy picked(m_browser, SIGNAL(channelSelected(int, int)));
+
+        struct Case {
+            const char* typed;
+            QString group;
+            QStringList marked;
+        };
+        const QList<Case> cases = {
+            {"news", "__ALL_CHANNELS__", {"BBC [News]", "Sky Sports [News]"}},
+            {"TELE", "__ALL_CHANNELS__", {"[Télé] Sud"}},
+            {"cctv", "__ALL_CHANNELS__", {"[ＣＣＴＶ]-1 综合", "[cctv]-13 新闻"}},
+            {"ｓｐｏｒｔ", "__ALL_CHANNELS__", {"Sky [Sport]s News"}},
+            {"新闻", "__ALL_CHANNELS__", {"cctv-13 [新闻]"}},
+            {"<net>", "__ALL_CHANNELS__", {"Cartoon [&lt;Net&gt;]"}},
+            // Only the selected group is searched.
+            {"news", "News", {"BBC [News]"}},
+            {"c", "News", {"BB[C] News", "[Ｃ]ＣＴＶ-1 综合", "[c]ctv-13 新闻"}},
+        };
+        for (const Case& c : cases) {
+            if (browserModel()->property("selectedGroup").toString() != c.group) {
+                QMetaObject::invokeMethod(m_browser, "close");
+                QTRY_VERIFY(!m_browser->property("visible").toBool());
+                reopen({{"group", c.group}});
+            }
+            // Typed while the drawer has the focus: the field takes it.
+            type(QString::fromUtf8(c.typed));
+            QTRY_VERIFY(item("channelSearchField")->hasActiveFocus());
+            QCOMPARE(item("channelSearchField")->property("text").toString(), QString::fromUtf8(c.typed));
+            QTRY_VERIFY(!browserModel()->property("searching").toBool());
+            QTRY_COMPARE(markedNames(), c.marked);
+            QCOMPARE(text("channelCount"), QStringLiteral("%1 channels").arg(c.marked.size()));
+            QTest::keyClick(m_window.get(), Qt::Key_Escape);
+            QTRY_COMPARE(item("channelSearchField")->property("text").toString(), QString());
+            QTRY_VERIFY(!names().isEmpty());
+        }
+
+        // Nothing found says so; Escape clears, a second Escape closes the drawer.
+        type(QStringLiteral("zzz"));
+        waitForResults({});
+        QVERIFY(item("noChannels")->isVisible());
+        QCOMPARE(text("noChannels"), QStringLiteral("No matching channels"));
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        waitForResults({"BBC News", "ＣＣＴＶ-1 综合", "cctv-13 新闻"});
+        QVERIFY(m_browser->property("opened").toBool());
+
+        // Ctrl+F from the list selects the text; arrows pick a result and Enter plays it.
+        type(QStringLiteral("cc"));
+        waitForResults({"ＣＣＴＶ-1 综合", "cctv-13 新闻"});
+        item("channelList")->forceActiveFocus();
+        QTest::keyClick(m_window.get(), Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(item("channelSearchField")->hasActiveFocus());
+        type(QStringLiteral("cctv"));
+        QCOMPARE(item("channelSearchField")->property("text").toString(), QStringLiteral("cctv"));
+        waitForResults({"ＣＣＴＶ-1 综合", "cctv-13 新闻"});
+        QTest::keyClick(m_window.get(), Qt::Key_Down);
+        QTest::keyClick(m_window.get(), Qt::Key_Down);
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTRY_COMPARE(picked.count(), 1);
+        QCOMPARE(picked.first(), (QList<QVariant>{channelIndex("cctv-13 新闻", "News"), 1}));
+        QTRY_VERIFY(!m_browser->property("visible").toBool());
+
+        // A new opening starts without a search; Escape on an empty one closes.
+        reopen({});
+        QCOMPARE(item("channelSearchField")->property("text").toString(), QString());
+        QCOMPARE(names().size(), 6);
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!m_browser->property("visible").toBool());
+    }
+
+    // A huge list is searched by a word inside names and by the programme on
+    // air, which the guide provides.
+    void searchOfAHugeListByNameAndProgramme() {
+        QString playlist;
+        playlist.reserve(100000 * 60);
+        for (int i = 0; i < 100000; ++i)
+            playlist +=
+                entry(QStringLiteral("Channel %1 %2 HD").arg(i).arg(i == 77777 ? "Wildlife" : "Plain"),
+                      QStringLiteral("G%1").arg(i % 40), QStringLiteral("http://127.0.0.1:9/%1").arg(i),
+                      QStringLiteral(" tvg-id=\"id%1\"").arg(i));
+        open(playlist);
+        QCOMPARE(text("channelCount"), QStringLiteral("100000 channels"));
+        type(QStringLiteral("wildlife"));
+        waitForResults({"Channel 77777 Wildlife HD"});
+        QCOMPARE(markedNames(), QStringList{"Channel 77777 [Wildlife] HD"});
+
+        OnAirTitles::setSource([] {
+            return QHash<QString, QString>{{"id12", "Évening Wildlife Special"}, {"id99999", "News at Ten"}};
+        });
+        // The guide's change reaches a search that is already shown.
+        waitForResults({"Channel 12 Plain HD", "Channel 77777 Wildlife HD"});
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        type(QStringLiteral("at ten"));
+        waitForResults({"Channel 99999 Plain HD"});
+        OnAirTitles::setSource({});
+        waitForResults({});
+    }
+
+    // Stars from the row's button, its menu and the keyboard; "Favourites"
+    // comes first, in starring order, and goes when the last star does.
+    void favouritesFromRowMenuAndKeyboard() {
+        const QString playlist =
+            entry("One", "A", "http://127.0.0.1:9/1") + entry("Two", "A", "http://127.0.0.1:9/2") +
+            entry("Three", "B", "http://127.0.0.1:9/3") + entry("Four", "B", "http://127.0.0.1:9/4");
+        open(playlist);
+        QCOMPARE(groupKeys(), (QStringList{"__ALL_CHANNELS__", "A", "B"}));
+
+        star(channelIndex("Three", "B"));
+        QTRY_COMPARE(groupKeys(), (QStringList{"__FAVOURITES__", "__ALL_CHANNELS__", "A", "B"}));
+        QCOMPARE(text("groupCount"), QStringLiteral("4 groups"));
+
+        // The context menu, by a right click.
+        QQuickItem* one = channelRow(channelIndex("One", "A"));
+        QTest::mouseClick(m_window.get(), Qt::RightButton, Qt::NoModifier, centre(one));
+        QQuickItem* menuEntry = nullptr;
+        QTRY_VERIFY((menuEntry = item("favouriteMenuItem")) && menuEntry->isVisible());
+        QCOMPARE(menuEntry->property("text").toString(), QStringLiteral("Add to Favourites"));
+        click(menuEntry);
+        QTRY_VERIFY(!item("favouriteMenuItem") || !item("favouriteMenuItem")->isVisible());
+        QVERIFY(m_browser->property("opened").toBool());
+
+        // The keyboard: search, then Ctrl+D on the current result.
+        type(QStringLiteral("two"));
+        waitForResults({"Two"});
+        QTest::keyClick(m_window.get(), Qt::Key_D, Qt::ControlModifier);
+        QTRY_VERIFY(channelRow(channelIndex("Two", "A"))->property("favourite").toBool());
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+
+        QTRY_COMPARE(rows(QStringLiteral("groupList")).value(0)->property("channelCount").toInt(), 3);
+        selectGroup(QStringLiteral("__FAVOURITES__"));
+        QCOMPARE(text("channelHeader"), QStringLiteral("Favourites"));
+        QTRY_COMPARE(names(), (QStringList{"Three", "One", "Two"}));
+        for (QQuickItem* r : rows(QStringLiteral("channelList")))
+            QVERIFY(r->property("favourite").toBool());
+
+        // Unstarring in the group takes the row out; the last one takes the group.
+        star(channelIndex("One", "A"));
+        QTRY_COMPARE(names(), (QStringList{"Three", "Two"}));
+        star(channelIndex("Three", "B"));
+        QTRY_COMPARE(names(), (QStringList{"Two"}));
+        star(channelIndex("Two", "A"));
+        QTRY_COMPARE(groupKeys(), (QStringList{"__ALL_CHANNELS__", "A", "B"}));
+        QCOMPARE(text("channelHeader"), QStringLiteral("All Channels"));
+        QCOMPARE(names().size(), 4);
+    }
+
+    // Favourites live in the database by source, name and group: they come
+    // back first after a restart and keep to the channels a refreshed
+    // playlist still has.
+    void favouritesSurviveRestartAndRefresh() {
+        const qint64 sourceId = blockingWait(DatabaseService::insertSource(
+            M3USource(QStringLiteral("Stored"), M3USourceType::textContent, QStringLiteral("#EXTM3U"))));
+        QString playlist;
+        for (int i = 1; i <= 6; ++i)
+            playlist += entry(QStringLiteral("Ch%1").arg(i), i % 2 ? "Odd" : "Even",
+                              QStringLiteral("http://127.0.0.1:9/%1").arg(i));
+        open(playlist, {}, -1, 1, sourceId);
+        for (const char* name : {"Ch5", "Ch2", "Ch3"})
+            star(channelIndex(QLatin1String(name), name == QByteArrayView("Ch2") ? "Even" : "Odd"));
+        QTRY_COMPARE(groupKeys().value(0), QStringLiteral("__FAVOURITES__"));
+
+        // Restart: a new session over a new database connection.
+        QMetaObject::invokeMethod(m_browser, "close");
+        QTRY_VERIFY(!m_browser->property("visible").toBool());
+        m_browser->setProperty("session", QVariant::fromValue<PlayerSession*>(nullptr));
+        m_session.reset();
+        blockingWait(DatabaseService::database()); // the writes are in
+        DatabaseService::resetForTesting();
+        open(playlist, {{"group", "__FAVOURITES__"}}, -1, 1, sourceId);
+        QTRY_COMPARE(groupKeys().value(0), QStringLiteral("__FAVOURITES__"));
+        selectGroup(QStringLiteral("__FAVOURITES__"));
+        QTRY_COMPARE(names(), (QStringList{"Ch5", "Ch2", "Ch3"}));
+
+        // Refreshed: Ch2 left the playlist and Ch3 moved to another group.
+        QString refreshed = entry("New", "Odd", "http://127.0.0.1:9/new");
+        for (int i : {1, 3, 4, 5, 6})
+            refreshed += entry(QStringLiteral("Ch%1").arg(i),
+                               i == 3  ? "Moved"
+                               : i % 2 ? "Odd"
+                                       : "Even",
+                               QStringLiteral("http://127.0.0.1:9/%1").arg(i));
+        open(refreshed, {}, -1, 1, sourceId);
+        QTRY_COMPARE(groupKeys().value(0), QStringLiteral("__FAVOURITES__"));
+        selectGroup(QStringLiteral("__FAVOURITES__"));
+        QTRY_COMPARE(names(), QStringList{"Ch5"});
+
+        // The stored marks of the missing channels stay for when they come back.
+        open(playlist, {}, -1, 1, sourceId);
+        selectGroup(QStringLiteral("__FAVOURITES__"));
+        QTRY_COMPARE(names(), (QStringList{"Ch5", "Ch2", "Ch3"}));
     }
 
     void logos() {

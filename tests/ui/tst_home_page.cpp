@@ -11,6 +11,7 @@
 #include "support/test_environment.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QDir>
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -189,6 +190,8 @@ private Q_SLOTS:
         QCOMPARE(home->property("busyText").toString(), QString());
         QVERIFY(frames.count() > 1);
         QCOMPARE(server.requests().size(), 1);
+        // The home page's notifications stay behind.
+        QTRY_VERIFY(toastTexts().isEmpty());
         // The player opens the channel browser over every merged channel.
         QTRY_VERIFY(popup("channelBrowser") && popup("channelBrowser")->property("opened").toBool());
         QTRY_COMPARE(item("channelCount")->property("text").toString(), QStringLiteral("50000 channels"));
@@ -216,8 +219,10 @@ private Q_SLOTS:
                                                     std::nullopt, std::nullopt));
         QMetaObject::invokeMethod(m_window->findChild<QObject*>("homeController"), "reload");
         QTRY_VERIFY(cardNames().contains("Stalled list"));
-        // Earlier toasts may lie over the card.
+        // Earlier toasts may lie over the card, and the page stack takes no
+        // clicks while it moves.
         QTRY_VERIFY_WITH_TIMEOUT(toastTexts().isEmpty(), 10000);
+        QTRY_VERIFY(!item("pageStack")->property("busy").toBool());
         const QDir cache(PathService::getM3UCacheDirectory());
         const QStringList cachedBefore = cache.entryList(QDir::Files);
 
@@ -227,7 +232,8 @@ private Q_SLOTS:
                 card = label;
         click(card);
         QObject* busy = popup("busyDialog");
-        QTRY_COMPARE(busy->property("text").toString(), QStringLiteral("Downloading... 1.0 of 20.0 MB"));
+        QTRY_COMPARE_WITH_TIMEOUT(busy->property("text").toString(),
+                                  QStringLiteral("Downloading... 1.0 of 20.0 MB"), 20000);
         QVERIFY(item("busyCancel")->isVisible());
         click(item("busyCancel"));
         QTRY_VERIFY(!busy->property("visible").toBool());
@@ -238,6 +244,66 @@ private Q_SLOTS:
         for (const M3USource& stored : blockingWait(M3USourceService::getAllSources()))
             if (stored.name() == QLatin1String("Stalled list"))
                 QVERIFY(!stored.cacheFilePath());
+    }
+
+    // Each entry of the create menu shows its whole text, in every language.
+    void createMenuFitsItsLongestItem_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("en") << "en";
+        QTest::newRow("zh_CN") << "zh_CN";
+        QTest::newRow("zh_TW") << "zh_TW";
+    }
+
+    void createMenuFitsItsLongestItem() {
+        QFETCH(QString, locale);
+        QTRY_VERIFY(!item("pageStack")->property("busy").toBool());
+        LocaleProvider* provider = m_app->root()->localeProvider();
+        if (locale == "zh_CN")
+            provider->setSimplifiedChinese();
+        else if (locale == "zh_TW")
+            provider->setTraditionalChinese();
+        else
+            provider->setEnglish();
+        QTRY_VERIFY(item("createSourceButton") && item("createSourceButton")->isVisible());
+        click(item("createSourceButton"));
+        QTRY_COMPARE(visibleItems("menuItemLabel").size(), 3);
+        for (QQuickItem* label : visibleItems("menuItemLabel")) {
+            QVERIFY2(!label->property("truncated").toBool(), qPrintable(label->property("text").toString()));
+            QVERIFY(label->width() >= label->implicitWidth());
+        }
+        // A press beside the menu (on the title) closes it.
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, QPoint(150, 36));
+        QTRY_VERIFY(visibleItems("menuItemLabel").isEmpty());
+        provider->setEnglish();
+    }
+
+    // A screen reader chooses "Online M3U Link" through the accessibility
+    // press action; the dialog's address field has a visible label.
+    void menuItemsAnswerTheAccessiblePressAction() {
+        click(item("createSourceButton"));
+        QQuickItem* label = nullptr;
+        QTRY_VERIFY(label = [&]() -> QQuickItem* {
+            for (QQuickItem* l : visibleItems("menuItemLabel"))
+                if (l->property("text").toString() == "Online M3U Link")
+                    return l;
+            return nullptr;
+        }());
+        QQuickItem* entry = label->parentItem()->parentItem();
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(entry);
+        QVERIFY(accessible && accessible->actionInterface());
+        QCOMPARE(accessible->role(), QAccessible::MenuItem);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Online M3U Link"));
+        QVERIFY(
+            accessible->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(item("urlField") && item("urlField")->isVisible());
+        QTRY_VERIFY(visibleItems("menuItemLabel").isEmpty());
+        QQuickItem* fieldLabel = item("urlFieldLabel");
+        QVERIFY(fieldLabel && fieldLabel->isVisible());
+        QCOMPARE(fieldLabel->property("text").toString(), QStringLiteral("Playlist address"));
+        QVERIFY(fieldLabel->mapToScene({0, 0}).y() < item("urlField")->mapToScene({0, 0}).y());
+        click(item("cancelButton"));
+        QTRY_VERIFY(!popup("createSourceDialog")->property("visible").toBool());
     }
 
     void languageSwitchRedrawsTexts_data() {

@@ -4,6 +4,7 @@
 #include "playback/player_controller.h"
 #include "player_page_controller.h"
 #include "playlist/blocking_wait.h"
+#include "playlist/database_service.h"
 #include "playlist/m3u_source_service.h"
 #include "shell/settings_service.h"
 #include "support/media_fixtures.h"
@@ -36,6 +37,7 @@ class TestPlayerPage : public QObject {
     std::unique_ptr<MediaHttpServer> m_server;
     // Serves one channel only, so it can be stopped in the middle of playback.
     std::unique_ptr<MediaHttpServer> m_fragileServer;
+    qint64 m_sourceId = -1;
 
     QQuickItem* item(const QString& name) const { return m_driver.item(name); }
     QObject* popup(const QString& name) const { return m_driver.popup(name); }
@@ -212,9 +214,10 @@ private Q_SLOTS:
         m_window = m_app->window();
         m_driver.setWindow(m_window);
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        blockingWait(M3USourceService::createSource("Loopback TV", M3USourceType::textContent, playlist,
-                                                    QStringLiteral("PageTester/1"), std::nullopt,
-                                                    std::nullopt));
+        m_sourceId = *blockingWait(M3USourceService::createSource("Loopback TV", M3USourceType::textContent,
+                                                                  playlist, QStringLiteral("PageTester/1"),
+                                                                  std::nullopt, std::nullopt))
+                          .id();
 
         QMetaObject::invokeMethod(m_window->findChild<QObject*>("homeController"), "reload");
         QTRY_VERIFY(!m_driver.visibleItems("sourceName").isEmpty());
@@ -320,6 +323,65 @@ private Q_SLOTS:
         QTRY_VERIFY(isShown("topBar"));
         QCOMPARE(page()->property("channelName").toString(), QStringLiteral("Alpha"));
         QCOMPARE(m_window->title(), QStringLiteral("Quorvel Player"));
+    }
+
+    // Backspace goes back to the channel played before (Bravo, before the
+    // Page Up above) and, pressed again, forth; each time the engine really
+    // starts the other stream. "Recent" lists the channels played, newest first.
+    void backspaceTogglesAndRecentListsNewestFirst() {
+        QCOMPARE(page()->property("channelName").toString(), QStringLiteral("Alpha"));
+        const qsizetype bravoRequests = m_server->requestCount("/bravo.m3u8");
+        press(Qt::Key_Backspace);
+        waitForPlaying("Bravo");
+        QTRY_VERIFY(m_server->requestCount("/bravo.m3u8") > bravoRequests);
+        const qsizetype alphaRequests = m_server->requestCount("/alpha.m3u8");
+        press(Qt::Key_Backspace);
+        waitForPlaying("Alpha");
+        QTRY_VERIFY(m_server->requestCount("/alpha.m3u8") > alphaRequests);
+        QCOMPARE(page()->property("currentRoute").toInt(), 1);
+        QVERIFY(log().contains("[PlayerPage] Switching back to channel: Bravo"));
+        QVERIFY(log().contains("[PlayerPage] Switching back to channel: Alpha"));
+
+        clickOnBar("browserButton");
+        QTRY_VERIFY(browser()->property("opened").toBool());
+        const auto topmost = [&](const QString& name) {
+            QList<QQuickItem*> rows = m_driver.visibleItems(name);
+            std::sort(rows.begin(), rows.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+            return rows;
+        };
+        QQuickItem* recent = nullptr;
+        QTRY_VERIFY((recent = topmost("groupRow").value(0)) &&
+                    recent->property("groupKey").toString() == "__RECENT__");
+        QCOMPARE(recent->property("label").toString(), QStringLiteral("Recent"));
+        QVERIFY(m_driver.click(recent));
+        QStringList shown;
+        QTRY_COMPARE((shown =
+                          [&] {
+                              QList<QQuickItem*> rows = m_driver.visibleItems("channelRow");
+                              std::sort(rows.begin(), rows.end(),
+                                        [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+                              QStringList out;
+                              for (QQuickItem* row : rows)
+                                  out.append(row->property("name").toString());
+                              return out;
+                          }()),
+                     (QStringList{"Alpha", "Bravo"}));
+        // Stored for the source, by name and group.
+        QTRY_COMPARE(blockingWait(DatabaseService::getRecentChannels(m_sourceId)).size(), 2);
+        QCOMPARE(blockingWait(DatabaseService::getRecentChannels(m_sourceId)).value(1),
+                 (ChannelMark{"Bravo", "News"}));
+        // Back to all channels for the cases that follow.
+        QQuickItem* all = nullptr;
+        QTRY_VERIFY(all = [&]() -> QQuickItem* {
+            for (QQuickItem* row : m_driver.visibleItems("groupRow"))
+                if (row->property("groupKey").toString() == "__ALL_CHANNELS__")
+                    return row;
+            return nullptr;
+        }());
+        QVERIFY(m_driver.click(all));
+        QTRY_VERIFY(rowNamed("Charlie"));
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, QPoint(m_window->width() - 100, 360));
+        QTRY_VERIFY(!browser()->property("visible").toBool());
     }
 
     void failingStreamEndsInTheDialog() {

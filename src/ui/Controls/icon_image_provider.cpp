@@ -46,6 +46,9 @@ QImage IconImageProvider::requestImage(const QString& id, QSize* size, const QSi
     QImage image(out, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     svg.replace("currentColor", color.name(QColor::HexRgb).toLatin1());
+    // A filled outline (a set star) paints its inside in the same colour.
+    if (query.hasQueryItem(QStringLiteral("fill")))
+        svg.replace("fill=\"none\"", "fill=\"" + color.name(QColor::HexRgb).toLatin1() + '"');
     QSvgRenderer renderer(svg);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);

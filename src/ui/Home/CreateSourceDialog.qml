@@ -104,11 +104,16 @@ UiDialog {
             }
 
             // Kind "url": address
+            FieldLabel {
+                objectName: "urlFieldLabel"
+                visible: form.kind === "url"
+                text: qsTr("Playlist address")
+                Layout.topMargin: 8
+            }
             UiTextField {
                 objectName: "urlField"
                 visible: form.kind === "url"
                 Layout.fillWidth: true
-                Layout.topMargin: 8
                 placeholderText: "https://example.com/playlist.m3u"
                 accessibleName: qsTr("Playlist address")
                 text: form.address

@@ -57,7 +57,11 @@ Page {
     Timer {
         id: openTimer
         interval: 100
-        onTriggered: page.playerRequested(page.pendingSession)
+        onTriggered: {
+            // The home page's notifications do not follow the user onto the player.
+            Toasts.clear()
+            page.playerRequested(page.pendingSession)
+        }
     }
 
     Component.onCompleted: home.reload()

@@ -1,10 +1,10 @@
 import QtQuick
 import Quorvel.Controls
 
-// One channel of the browser: logo, name, route count, playing highlight,
-// and from the guide the programme on air with its progress and a button
-// for the channel's schedule. Kept to plain items: a screenful of rows is
-// made at every opening.
+// One channel of the browser: logo, name, route count, favourite star,
+// playing highlight, and from the guide the programme on air with its
+// progress and a button for the channel's schedule. Kept to plain items: a
+// screenful of rows is made at every opening.
 Item {
     id: row
     objectName: "channelRow"
@@ -18,12 +18,18 @@ Item {
     property bool guideLoaded: false
     // This channel's schedule is the one open beside the list.
     property bool scheduleOpen: false
+    required property bool favourite
+    // The name with the searched part marked, "" when there is none.
+    required property string nameMarkup
 
     readonly property bool hasProgramme: programmeTitle.length > 0
 
     signal activated()
     signal routesRequested()
     signal scheduleRequested()
+    signal favouriteToggled()
+    // A right click, at that point of the row.
+    signal menuRequested(real x, real y)
 
     height: 56
     Accessible.role: Accessible.Button
@@ -41,7 +47,8 @@ Item {
         anchors.fill: parent
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
-        onClicked: row.activated()
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        onClicked: (mouse) => mouse.button === Qt.RightButton ? row.menuRequested(mouse.x, mouse.y) : row.activated()
         // A handled hold keeps the release from counting as a click.
         onPressAndHold: row.routesRequested()
     }
@@ -81,14 +88,15 @@ Item {
     Column {
         anchors.left: logoBox.right
         anchors.leftMargin: 10
-        anchors.right: badge.active ? badge.left : scheduleButton.visible ? scheduleButton.left : parent.right
+        anchors.right: badge.active ? badge.left : scheduleButton.visible ? scheduleButton.left : favouriteButton.left
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
         spacing: 2
         Text {
             objectName: "channelName"
             width: parent.width
-            text: row.name
+            text: row.nameMarkup.length > 0 ? row.nameMarkup : row.name
+            textFormat: row.nameMarkup.length > 0 ? Text.StyledText : Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
             font.pixelSize: 14
@@ -124,8 +132,8 @@ Item {
     Loader {
         id: badge
         active: row.routeCount > 1
-        anchors.right: scheduleButton.visible ? scheduleButton.left : parent.right
-        anchors.rightMargin: scheduleButton.visible ? 4 : 12
+        anchors.right: scheduleButton.visible ? scheduleButton.left : favouriteButton.left
+        anchors.rightMargin: 4
         anchors.verticalCenter: parent.verticalCenter
         // Ids of this document inside a component: qmllint 6.4 cannot tie a
         // component to its document (pragma ComponentBehavior comes with Qt 6.5).
@@ -143,8 +151,8 @@ Item {
         id: scheduleButton
         objectName: "scheduleButton"
         visible: row.guideLoaded && row.hasProgramme
-        anchors.right: parent.right
-        anchors.rightMargin: 8
+        anchors.right: favouriteButton.left
+        anchors.rightMargin: 2
         anchors.verticalCenter: parent.verticalCenter
         width: 32
         height: 32
@@ -169,5 +177,15 @@ Item {
             cursorShape: Qt.PointingHandCursor
             onClicked: row.scheduleRequested()
         }
+    }
+
+    FavouriteButton {
+        id: favouriteButton
+        anchors.right: parent.right
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        favourite: row.favourite
+        rowHovered: pointer.containsMouse
+        onToggled: row.favouriteToggled()
     }
 }

@@ -4,8 +4,9 @@ import Quorvel.Controls
 import Quorvel.Player
 
 // The full-window screen on which channels play. It opens the channel
-// browser after its first frame, switches channels with Page Up / Page Down
-// and shows start failures in a dialog. The work is PlayerPageController's.
+// browser after its first frame, switches channels with Page Up / Page Down,
+// goes back to the previous channel with Backspace and shows start failures
+// in a dialog. The work is PlayerPageController's.
 FocusScope {
     id: page
     objectName: "playerPage"
@@ -67,6 +68,9 @@ FocusScope {
             event.accepted = true
         } else if (event.key === Qt.Key_PageUp) {
             pageController.switchChannel(-1)
+            event.accepted = true
+        } else if (event.key === Qt.Key_Backspace) {
+            pageController.switchToPrevious()
             event.accepted = true
         }
     }

@@ -1,6 +1,8 @@
 #include "channel_list_model.h"
 
 #include "channel_catalog.h"
+#include "channel_marks.h"
+#include "channel_search.h"
 #include "guide/epg_provider.h"
 
 namespace {
@@ -54,6 +56,26 @@ void ChannelListModel::setPlaying(const QString& name, const QString& group, con
         Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {PlayingRole});
 }
 
+void ChannelListModel::setMarks(const ChannelMarks* marks) {
+    m_marks = marks;
+    updateFavourites();
+}
+
+void ChannelListModel::updateFavourites() {
+    // The view only looks at the rows it shows.
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {FavouriteRole});
+}
+
+void ChannelListModel::setMarking(const QString& foldedNeedle, const QString& color) {
+    if (foldedNeedle == m_needle && color == m_markColor)
+        return;
+    m_needle = foldedNeedle;
+    m_markColor = color;
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {NameMarkupRole});
+}
+
 bool ChannelListModel::isPlaying(int channelIndex) const {
     if (m_playingUrl.isEmpty())
         return false;
@@ -96,6 +118,16 @@ QVariant ChannelListModel::data(const QModelIndex& index, int role) const {
             return programme ? programme->title() : QString();
         return programme ? programme->progress() : 0;
     }
+    case FavouriteRole:
+        return m_marks && m_marks->isFavourite(channelIndex);
+    case NameMarkupRole: {
+        const auto [start, end] = ChannelSearch::find(channel.name, m_needle);
+        if (start < 0)
+            return QString();
+        return channel.name.left(start).toHtmlEscaped() + QStringLiteral("<b><font color=\"") + m_markColor +
+               QStringLiteral("\">") + channel.name.mid(start, end - start).toHtmlEscaped() +
+               QStringLiteral("</font></b>") + channel.name.mid(end).toHtmlEscaped();
+    }
     }
     return {};
 }
@@ -108,5 +140,7 @@ QHash<int, QByteArray> ChannelListModel::roleNames() const {
             {ChannelIndexRole, "channelIndex"},
             {KeyRole, "channelKey"},
             {ProgrammeTitleRole, "programmeTitle"},
-            {ProgrammeProgressRole, "programmeProgress"}};
+            {ProgrammeProgressRole, "programmeProgress"},
+            {FavouriteRole, "favourite"},
+            {NameMarkupRole, "nameMarkup"}};
 }

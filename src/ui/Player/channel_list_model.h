@@ -8,6 +8,7 @@
 
 class ChannelCatalog;
 class EPGProvider;
+class ChannelMarks;
 
 // The browser's channel column: the channels of the selected group.
 class ChannelListModel : public QAbstractListModel {
@@ -24,7 +25,10 @@ public:
         ChannelIndexRole,
         KeyRole,
         ProgrammeTitleRole,
-        ProgrammeProgressRole
+        ProgrammeProgressRole,
+        FavouriteRole,
+        // The name as styled text with the searched part marked; "" when nothing is marked.
+        NameMarkupRole
     };
 
     explicit ChannelListModel(QObject* parent = nullptr);
@@ -36,7 +40,15 @@ public:
     void reset(const ChannelCatalog* catalog, QList<int> rows);
     // The channel now playing, for the highlight: by name, group and route address.
     void setPlaying(const QString& name, const QString& group, const QString& url);
-    int channelIndexAt(int row) const { return row >= 0 && row < m_rows.size() ? m_rows[row] : -1; }
+    void setMarks(const ChannelMarks* marks);
+    // After a channel was starred or unstarred.
+    void updateFavourites();
+    // The folded search text to mark in the names ("" for none), in that colour.
+    void setMarking(const QString& foldedNeedle, const QString& color);
+    const QList<int>& channelRows() const { return m_rows; }
+    Q_INVOKABLE int channelIndexAt(int row) const {
+        return row >= 0 && row < m_rows.size() ? m_rows[row] : -1;
+    }
     int rowOfChannel(int channelIndex) const { return int(m_rows.indexOf(channelIndex)); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -55,4 +67,6 @@ private:
     // One timer for the whole list keeps the progress bars moving and
     // replaces programmes that ended.
     QTimer m_programmeTimer;
+    const ChannelMarks* m_marks = nullptr;
+    QString m_needle, m_markColor;
 };

@@ -107,6 +107,28 @@ bool PlayerPageController::switchChannel(int step) {
     return true;
 }
 
+bool PlayerPageController::switchToPrevious() {
+    if (!m_session)
+        return false;
+    int channel = m_previousChannel;
+    int route = m_previousRoute;
+    if (channel < 0) {
+        for (const int recent : m_session->marks().recents()) {
+            if (recent != m_currentChannel) {
+                channel = recent;
+                route = 1;
+                break;
+            }
+        }
+    }
+    if (channel < 0 || channel >= m_session->channels().size())
+        return false;
+    LoggerService::i(QStringLiteral("[PlayerPage] Switching back to channel: ") +
+                     m_session->channels()[channel].name);
+    _initializePlayer(channel, route);
+    return true;
+}
+
 void PlayerPageController::changeRoute(int route) {
     if (m_currentChannel < 0 || route == m_currentRoute)
         return;
@@ -200,8 +222,14 @@ QCoro::Task<> PlayerPageController::_initializePlayer(int channelIndex, int rout
     }
     m_controller = std::move(created);
     watchForFailure(m_controller.get());
+    if (m_currentChannel >= 0 && m_currentChannel != channelIndex) {
+        m_previousChannel = m_currentChannel;
+        m_previousRoute = m_currentRoute;
+    }
     m_currentChannel = channelIndex;
     m_currentRoute = route;
+    if (m_session)
+        m_session->marks().notePlayed(channelIndex);
     m_initializing = false;
     Q_EMIT stateChanged();
     LoggerService::i(QStringLiteral("[PlayerPage] Player initialized successfully"));

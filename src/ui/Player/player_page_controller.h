@@ -65,6 +65,11 @@ public:
     Q_INVOKABLE void playChannel(int channelIndex, int route);
     // Page Down (+1) / Page Up (-1), wrapping. False when there is nothing to switch from.
     Q_INVOKABLE bool switchChannel(int step);
+    // Backspace: back to the channel played before the current one (at the
+    // route it played on), so pressing it again returns. Without one played
+    // on this page, the last channel played from this source before. False
+    // when there is none.
+    Q_INVOKABLE bool switchToPrevious();
     Q_INVOKABLE void changeRoute(int route);
     // Stores the engine ("mediaKit" or "vlc") and restarts the current route with it.
     Q_INVOKABLE void changeEngine(const QString& engine);
@@ -96,6 +101,8 @@ private:
     std::unique_ptr<PlayerController> m_controller;
     int m_currentChannel = -1;
     int m_currentRoute = 1;
+    int m_previousChannel = -1;
+    int m_previousRoute = 1;
     bool m_initializing = false;
     bool m_shown = true;
     bool m_leaving = false;

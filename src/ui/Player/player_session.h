@@ -1,10 +1,13 @@
 #pragma once
 
 #include "channel_catalog.h"
+#include "channel_marks.h"
+#include "channel_search.h"
 #include "playlist/background_task.h"
 #include "playlist/channel_with_routes.h"
 #include "playlist/m3u_source.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
@@ -48,6 +51,14 @@ public:
         return *m_catalog;
     }
     const std::optional<QString>& epgUrl() const { return m_epgUrl; }
+    // Favourite and recent channels, loaded from the database on first use.
+    ChannelMarks& marks() const {
+        if (!m_marks)
+            m_marks = new ChannelMarks(m_source.id(), m_channels, const_cast<PlayerSession*>(this));
+        return *m_marks;
+    }
+    // The names folded for searching, built in the background on first use.
+    QFuture<std::shared_ptr<const ChannelSearchIndex>> searchIndex() const;
 
     QString sourceName() const { return m_source.name(); }
     int channelCount() const { return int(m_channels.size()); }
@@ -58,4 +69,6 @@ private:
     QList<ChannelWithRoutes> m_channels;
     std::optional<QString> m_epgUrl;
     mutable std::shared_ptr<const ChannelCatalog> m_catalog;
+    mutable ChannelMarks* m_marks = nullptr;
+    mutable QFuture<std::shared_ptr<const ChannelSearchIndex>> m_searchIndex;
 };

@@ -69,7 +69,26 @@ MediaKitPlayerController::MediaKitPlayerController(QString url, std::optional<He
     , m_reconnect(this, {[this](int attempt) { _attemptReconnect(attempt); },
                          [this](bool reconnecting) {
                              setIsReconnecting(reconnecting);
-                         }}) {}
+                         }}) {
+    m_stallTimer.setInterval(kStallCheckMs);
+    connect(&m_stallTimer, &QTimer::timeout, this, &MediaKitPlayerController::checkStall);
+}
+
+void MediaKitPlayerController::checkStall() {
+    const bool watching = !isDisposed() && firstFrameReported() && isPlaying() && !m_openPending &&
+                          !m_reconnect.isReconnecting();
+    if (!watching || m_positionMs != m_stallPositionMs) {
+        m_stallPositionMs = m_positionMs;
+        m_stalledChecks = 0;
+        return;
+    }
+    if (++m_stalledChecks < kStallChecks)
+        return;
+    m_stalledChecks = 0;
+    LoggerService::w(QStringLiteral("[MediaKit] Playback stalled: no progress for %1 s")
+                         .arg(kStallCheckMs * kStallChecks / 1000));
+    _handlePlaybackError(QStringLiteral("The stream stopped sending data"));
+}
 
 MediaKitPlayerController::~MediaKitPlayerController() {
     markDisposed();
@@ -154,6 +173,7 @@ QCoro::Task<> MediaKitPlayerController::dispose() {
         co_return;
     QPointer<MediaKitPlayerController> self(this);
     LoggerService::i(QStringLiteral("[MediaKit] Disposing..."));
+    m_stallTimer.stop();
     std::shared_ptr<MpvCore> core = m_core;
     if (core)
         MpvLibrary::api().mpv_set_wakeup_callback(core->handle(), nullptr, nullptr);
@@ -440,6 +460,7 @@ void MediaKitPlayerController::updateTimeline() {
         LoggerService::i(QStringLiteral("[MediaKit] First frame detected at position: ") +
                          QString::number(info.currentTime) + u's');
         reportFirstFrame();
+        m_stallTimer.start();
     }
     setTimelineInfo(info);
 }

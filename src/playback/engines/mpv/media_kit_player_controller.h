@@ -6,6 +6,7 @@
 #include "shell/ordered_map.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -126,4 +127,14 @@ private:
     // Reconnecting.
     ReconnectPolicy m_reconnect;
     std::optional<double> m_lastPosition; // seconds
+
+    // A live stream whose server went away can leave mpv waiting for data
+    // for ever without an error: a position that stands still this long
+    // while playing counts as a failure.
+    static constexpr int kStallCheckMs = 5000;
+    static constexpr int kStallChecks = 3;
+    void checkStall();
+    QTimer m_stallTimer;
+    qint64 m_stallPositionMs = -1;
+    int m_stalledChecks = 0;
 };
