@@ -24,11 +24,14 @@ Item {
         objectName: "scheduleModel"
         guide: EPGProvider
         channelKey: panel.channelKey
+        // Qt 6.4's qmllint cannot tell that Qt.callLater is a method.
+        // qmllint disable
         onDatesChanged: {
             panel.shouldScrollToCurrent = true
             Qt.callLater(dateStrip.scrollToSelected)
         }
         onProgrammesChanged: Qt.callLater(panel.scrollToLive)
+        // qmllint enable
     }
 
     function tabLabel(day) {

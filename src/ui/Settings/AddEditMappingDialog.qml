@@ -34,19 +34,22 @@ UiDialog {
         open()
     }
 
+    // Qt 6.4's qmllint reads the returned map's keys as properties of QVariantMap.
+    // qmllint disable
     function submit() {
         const result = dialog.mappings.parseSubmission(epgField.text, namesField.text)
-        if (result.error === "incomplete") {
+        if (result["error"] === "incomplete") {
             Toasts.error(qsTr("Please fill in complete information"))
             return
         }
-        if (result.error === "noNames") {
+        if (result["error"] === "noNames") {
             Toasts.error(qsTr("Please add at least one M3U channel name"))
             return
         }
         close()
         submitted(result)
     }
+    // qmllint enable
 
     Column {
         width: parent ? parent.width : implicitWidth

@@ -51,6 +51,8 @@ Page {
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
 
+        // The header is a component of its own: it reaches the page's ids.
+        // qmllint disable unqualified
         header: Column {
             width: list.width
             spacing: 12
@@ -132,7 +134,6 @@ Page {
                 spacing: 12
                 Repeater {
                     model: mappingStore.customMappings
-                    // qmllint disable unqualified
                     delegate: MappingCard {
                         required property var modelData
                         width: parent.width
@@ -145,7 +146,6 @@ Page {
                             deleteDialog.open()
                         }
                     }
-                    // qmllint enable unqualified
                 }
             }
 
@@ -157,6 +157,7 @@ Page {
                 color: Theme.foreground
             }
         }
+        // qmllint enable unqualified
 
         model: mappingStore.builtInMappings
         // qmllint disable unqualified
