@@ -1,6 +1,7 @@
 #include "channel_browser_model.h"
 
 #include "channel_search.h"
+#include "guide/epg_channel_matcher.h"
 #include "guide/epg_provider.h"
 #include "on_air_titles.h"
 #include "player_session.h"
@@ -205,9 +206,7 @@ QString ChannelBrowserModel::channelName(int channelIndex) const {
 QString ChannelBrowserModel::channelKey(int channelIndex) const {
     if (!m_session || channelIndex < 0 || channelIndex >= m_session->channels().size())
         return {};
-    const ChannelWithRoutes& channel = m_session->channels()[channelIndex];
-    const QString id = channel.id.trimmed();
-    return id.isEmpty() ? channel.name : id;
+    return EPGChannelMatcher::playlistChannelKey(m_session->channels()[channelIndex].defaultChannel());
 }
 
 bool ChannelBrowserModel::isFavourite(int channelIndex) const {

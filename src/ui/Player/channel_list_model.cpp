@@ -3,13 +3,13 @@
 #include "channel_catalog.h"
 #include "channel_marks.h"
 #include "channel_search.h"
+#include "guide/epg_channel_matcher.h"
 #include "guide/epg_provider.h"
 
 namespace {
 
 QString guideKey(const ChannelWithRoutes& channel) {
-    const QString id = channel.id.trimmed();
-    return id.isEmpty() ? channel.name : id;
+    return EPGChannelMatcher::playlistChannelKey(channel.defaultChannel());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "channel_search.h"
 
+#include "guide/epg_channel_matcher.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -96,7 +98,8 @@ ChannelSearchIndex::ChannelSearchIndex(const QList<ChannelWithRoutes>& channels)
         m_starts.push_back(int(m_text.size()));
         m_text.append(ChannelSearch::fold(channel.name));
         m_text.append(u'\n');
-        m_keys.push_back(channel.id.trimmed().isEmpty() ? channel.name : channel.id);
+        // The key the guide's mapping uses, so on-air titles find their channel.
+        m_keys.push_back(EPGChannelMatcher::playlistChannelKey(channel.defaultChannel()));
     }
     m_starts.push_back(int(m_text.size()));
 }
