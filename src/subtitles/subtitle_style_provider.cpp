@@ -160,9 +160,13 @@ void SubtitleStyleProvider::registerFontFile(const QString& family, const QStrin
     if (it == registered.constEnd()) {
         const int id = QFontDatabase::addApplicationFont(path);
         const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
-        if (families.isEmpty())
+        if (families.isEmpty()) {
+            // Unregistered before the caller deletes the file.
+            if (id >= 0)
+                QFontDatabase::removeApplicationFont(id);
             throw AppError(QStringLiteral("Failed to load font to Qt: the file is not a font Qt can read: ") +
                            path);
+        }
         it = registered.insert(path, families);
     }
     // A family taken from the file name is not the one inside the file: the

@@ -47,6 +47,25 @@ QString copyToFreeName(const QString& source, const QString& directory, const QS
     throw AppError(QStringLiteral("No free file name for ") + fileName);
 }
 
+struct FamilyReading {
+    std::optional<QString> family;
+    std::optional<QString> error;
+};
+
+// Any thread: the result carries the error for the caller to log.
+FamilyReading readFamily(const QString& path) {
+    QFile file(path);
+    if (!file.exists())
+        return {};
+    try {
+        if (!file.open(QIODevice::ReadOnly))
+            throw AppError(file.errorString());
+        return {FontFamilyReader::read(file.readAll()), std::nullopt};
+    } catch (const std::exception& error) {
+        return {std::nullopt, errorText(error)};
+    }
+}
+
 } // namespace
 
 QCoro::Task<SubtitleStyle> SubtitleStyleService::getCurrentStyle() {
@@ -147,17 +166,10 @@ QCoro::Task<std::optional<QString>> SubtitleStyleService::getFontPathById(qint64
 }
 
 std::optional<QString> SubtitleStyleService::parseFontFamily(const QString& path) {
-    QFile file(path);
-    if (!file.exists())
-        return std::nullopt;
-    try {
-        if (!file.open(QIODevice::ReadOnly))
-            throw AppError(file.errorString());
-        return FontFamilyReader::read(file.readAll());
-    } catch (const std::exception& error) {
-        LoggerService::e(QStringLiteral("Error parsing font family: ") + errorText(error));
-        return std::nullopt;
-    }
+    const FamilyReading reading = readFamily(path);
+    if (reading.error)
+        LoggerService::e(QStringLiteral("Error parsing font family: ") + *reading.error);
+    return reading.family;
 }
 
 QCoro::Task<QVariantMap> SubtitleStyleService::importCustomFont(QString path) {
@@ -173,8 +185,11 @@ QCoro::Task<QVariantMap> SubtitleStyleService::importCustomFont(QString path) {
         const QString fontsDirectory = PathService::getFontsDirectory();
 
         // The whole file is read for its name table: off the interface thread.
-        const auto parsing = runInBackground([path] { return parseFontFamily(path); });
-        const std::optional<QString> parsed = co_await parsing;
+        const auto parsing = runInBackground([path] { return readFamily(path); });
+        const FamilyReading reading = co_await parsing;
+        if (reading.error)
+            LoggerService::e(QStringLiteral("Error parsing font family: ") + *reading.error);
+        const std::optional<QString>& parsed = reading.family;
         QString family;
         if (parsed && !parsed->isEmpty()) {
             family = *parsed;

@@ -25,10 +25,6 @@ namespace {
 
 const QString kDejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf");
 
-QVariantMap json(const char* text) {
-    return QJsonDocument::fromJson(text).object().toVariantMap();
-}
-
 QString writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -68,19 +64,22 @@ private Q_SLOTS:
     void cueFromJson_data() {
         QTest::addColumn<QByteArray>("message");
         QTest::addColumn<QString>("expected"); // text|background|align|runs, or "error"
-        QTest::newRow("full") << QByteArray(R"({"startTime":1,"endTime":2.5,"text":"Hi","color":"#fff",
-            "backgroundColor":"red","textAlign":"left","position":null,"size":100,"opacity":1,
-            "nestedCues":[{"text":"a","color":"#f00","fontWeight":"bold"},{"text":"b"}]})")
+        QTest::newRow("full") << QByteArray(
+                                     "{\"startTime\":1,\"endTime\":2.5,\"text\":\"Hi\",\"color\":\"#fff\", "
+                                     "\"backgroundColor\":\"red\",\"textAlign\":\"left\",\"position\":null,"
+                                     "\"size\":100,\"opacity\":1, "
+                                     "\"nestedCues\":[{\"text\":\"a\",\"color\":\"#f00\",\"fontWeight\":"
+                                     "\"bold\"},{\"text\":\"b\"}]}")
                               << "Hi|red|left|a,b";
         QTest::newRow("nothing") << QByteArray("{}") << "|-|-|-";
-        QTest::newRow("null text") << QByteArray(R"({"text":null,"nestedCues":[]})") << "|-|-|";
-        QTest::newRow("start time as text") << QByteArray(R"({"startTime":"1","text":"x"})") << "error";
-        QTest::newRow("unkept key wrong") << QByteArray(R"({"fontSize":12})") << "error";
-        QTest::newRow("text a number") << QByteArray(R"({"text":5})") << "error";
-        QTest::newRow("nested not a list") << QByteArray(R"({"nestedCues":{}})") << "error";
-        QTest::newRow("nested element not an object") << QByteArray(R"({"nestedCues":["a"]})") << "error";
-        QTest::newRow("nested colour a number") << QByteArray(R"({"nestedCues":[{"color":1}]})") << "error";
-        QTest::newRow("boolean opacity") << QByteArray(R"({"opacity":true})") << "error";
+        QTest::newRow("null text") << QByteArray("{\"text\":null,\"nestedCues\":[]}") << "|-|-|";
+        QTest::newRow("start time as text") << QByteArray("{\"startTime\":\"1\",\"text\":\"x\"}") << "error";
+        QTest::newRow("unkept key wrong") << QByteArray("{\"fontSize\":12}") << "error";
+        QTest::newRow("text a number") << QByteArray("{\"text\":5}") << "error";
+        QTest::newRow("nested not a list") << QByteArray("{\"nestedCues\":{}}") << "error";
+        QTest::newRow("nested element not an object") << QByteArray("{\"nestedCues\":[\"a\"]}") << "error";
+        QTest::newRow("nested colour a number") << QByteArray("{\"nestedCues\":[{\"color\":1}]}") << "error";
+        QTest::newRow("boolean opacity") << QByteArray("{\"opacity\":true}") << "error";
     }
     void cueFromJson() {
         QFETCH(QByteArray, message);
@@ -170,10 +169,10 @@ private Q_SLOTS:
         QCOMPARE(SubtitleStyle::fromJson(QJsonDocument::fromJson(text.toUtf8()).object()), style);
 
         // Only a font size: the rest at defaults.
-        QCOMPARE(SubtitleStyle::fromJson(QJsonDocument::fromJson(R"({"fontSize":30})").object()),
+        QCOMPARE(SubtitleStyle::fromJson(QJsonDocument::fromJson("{\"fontSize\":30}").object()),
                  SubtitleStyle::defaultStyle().copyWith({.fontSize = 30}));
         for (const char* bad :
-             {R"({"fontSize":"30"})", R"({"color":1})", R"({"customFontId":7.5})", R"({"customFontId":"7"})"})
+             {"{\"fontSize\":\"30\"}", "{\"color\":1}", "{\"customFontId\":7.5}", "{\"customFontId\":\"7\"}"})
             QVERIFY_THROWS_EXCEPTION(AppError,
                                      SubtitleStyle::fromJson(QJsonDocument::fromJson(bad).object()));
 

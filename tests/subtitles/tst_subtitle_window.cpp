@@ -102,6 +102,8 @@ class TestSubtitleWindow : public QObject {
         m_view->setProperty("controller", QVariant::fromValue<PlayerController*>(m_controller.get()));
         // The bars would share the picture with the subtitles.
         m_view->setProperty("controlsVisible", false);
+        QTRY_VERIFY(!m_driver.item(QStringLiteral("topBar"))->isVisible() &&
+                    !m_driver.item(QStringLiteral("bottomBar"))->isVisible());
     }
 
     void close() {
@@ -179,7 +181,8 @@ private Q_SLOTS:
         QTRY_COMPARE(texts().size(), 2);
         QCOMPARE(texts()[0]->property("text").toString(), QStringLiteral("First line"));
         QCOMPARE(texts()[1]->property("text").toString(), QStringLiteral("Second line"));
-        QVERIFY(texts()[0]->mapToScene({0, 0}).y() < texts()[1]->mapToScene({0, 0}).y());
+        QTRY_VERIFY(texts()[0]->mapToScene({0, 0}).y() + texts()[0]->height() <=
+                    texts()[1]->mapToScene({0, 0}).y());
 
         const QImage shown = grab();
         const Box white = find(shown, isWhite);
@@ -306,6 +309,10 @@ private Q_SLOTS:
         // After a restart the style and its font are back.
         QTest::qWait(SubtitleStyleProvider::kSaveDelayMs + 100);
         close();
+        // The settings file and the database are opened again from disk.
+        SettingsService::resetForTesting();
+        DatabaseService::resetForTesting();
+        SettingsService::initialize();
         open();
         QCOMPARE(m_provider->fontSize(), 72.0);
         QCOMPARE(m_provider->edgeColor(), QStringLiteral("#112233"));

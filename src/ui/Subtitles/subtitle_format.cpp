@@ -30,7 +30,7 @@ std::optional<SubtitleCue> cueOf(const QVariant& element) {
 
 } // namespace
 
-QVariantList SubtitleFormat::blocks(const QVariantList& cues) {
+QVariantList SubtitleFormat::blocks(const QVariantList& cues) const {
     QVariantList out;
     for (const QVariant& element : cues) {
         const std::optional<SubtitleCue> cue = cueOf(element);
@@ -65,7 +65,7 @@ QVariantList SubtitleFormat::blocks(const QVariantList& cues) {
 }
 
 QString SubtitleFormat::richText(const QVariantList& runs, const QColor& textColor, bool bold, bool italic,
-                                 bool underline) {
+                                 bool underline) const {
     QString html;
     for (const QVariant& value : runs) {
         const QVariantMap run = value.toMap();
@@ -90,22 +90,22 @@ QString SubtitleFormat::richText(const QVariantList& runs, const QColor& textCol
     return html;
 }
 
-QColor SubtitleFormat::color(const QString& text, const QColor& fallback) {
+QColor SubtitleFormat::color(const QString& text, const QColor& fallback) const {
     return SubtitleDrawRules::parseColor(text).value_or(fallback);
 }
 
-QColor SubtitleFormat::colorFieldColor(const QString& text) {
+QColor SubtitleFormat::colorFieldColor(const QString& text) const {
     return SubtitleDrawRules::colorFieldColor(text);
 }
 
-QString SubtitleFormat::colorFieldText(const QColor& color) {
+QString SubtitleFormat::colorFieldText(const QColor& color) const {
     return SubtitleDrawRules::colorFieldText(color);
 }
 
-QString SubtitleFormat::sliderValueText(double value, const QString& unit) {
+QString SubtitleFormat::sliderValueText(double value, const QString& unit) const {
     return SubtitleDrawRules::sliderValueText(value, unit);
 }
 
-double SubtitleFormat::snapToStep(double value, double step) {
+double SubtitleFormat::snapToStep(double value, double step) const {
     return SubtitleDrawRules::snapToStep(value, step);
 }

@@ -18,14 +18,14 @@ public:
     // One block per cue, in order: {"styled": false, "text", "align"} or
     // {"styled": true, "align", "background", "runs"}. Elements are
     // SubtitleCue values, or JSON maps (a malformed one is skipped).
-    Q_INVOKABLE static QVariantList blocks(const QVariantList& cues);
+    Q_INVOKABLE QVariantList blocks(const QVariantList& cues) const;
     // A styled block's runs as rich text.
-    Q_INVOKABLE static QString richText(const QVariantList& runs, const QColor& textColor, bool bold,
-                                        bool italic, bool underline);
+    Q_INVOKABLE QString richText(const QVariantList& runs, const QColor& textColor, bool bold,
+                                        bool italic, bool underline) const;
     // The colour of a colour text, or `fallback` when it is none.
-    Q_INVOKABLE static QColor color(const QString& text, const QColor& fallback);
-    Q_INVOKABLE static QColor colorFieldColor(const QString& text);
-    Q_INVOKABLE static QString colorFieldText(const QColor& color);
-    Q_INVOKABLE static QString sliderValueText(double value, const QString& unit);
-    Q_INVOKABLE static double snapToStep(double value, double step);
+    Q_INVOKABLE QColor color(const QString& text, const QColor& fallback) const;
+    Q_INVOKABLE QColor colorFieldColor(const QString& text) const;
+    Q_INVOKABLE QString colorFieldText(const QColor& color) const;
+    Q_INVOKABLE QString sliderValueText(double value, const QString& unit) const;
+    Q_INVOKABLE double snapToStep(double value, double step) const;
 };
