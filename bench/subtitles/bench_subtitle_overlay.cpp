@@ -89,15 +89,18 @@ void BM_PublishToFrame(benchmark::State& state) {
 BENCHMARK(BM_PublishToFrame)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 
 // The overlay's own work for a new line at 1080p: layout and drawing of the
-// outline, shadow and fill, as the scene graph asks for it.
+// outline, shadow and fill, as the scene graph asks for it. Arg: 0 all,
+// 1 without the shadow, 2 without the outline, 3 the fill alone.
 void BM_OverlayUpdateCost(benchmark::State& state) {
+    const bool shadow = state.range(0) == 0 || state.range(0) == 2;
+    const bool outline = state.range(0) <= 1;
     SubtitleText text;
     text.setWidth(1880);
     text.setPixelSize(48);
     text.setLetterSpacing(3);
-    text.setStrokeWidth(5);
-    text.setShadowOffset(2);
-    text.setShadowBlur(5);
+    text.setStrokeWidth(outline ? 5 : 0);
+    text.setShadowOffset(shadow ? 2 : 0);
+    text.setShadowBlur(shadow ? 5 : 0);
     text.setWrapWidth(1856);
     static_cast<QQmlParserStatus&>(text).componentComplete();
     qint64 n = 0;
@@ -110,7 +113,7 @@ void BM_OverlayUpdateCost(benchmark::State& state) {
         text.paint(&painter);
     }
 }
-BENCHMARK(BM_OverlayUpdateCost)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverlayUpdateCost)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // Frames of video under unchanged cues: overlay paints per frame (0 is right).
 void BM_UnchangedFrames(benchmark::State& state) {

@@ -61,11 +61,13 @@ Column {
             width: swatchButton.width
             padding: 12
             background: Rectangle { radius: 8; color: Theme.popover; border.color: Theme.border }
+            // qmllint disable deferred-property-id
             contentItem: Column {
                 spacing: 10
                 Grid {
                     columns: 8
                     spacing: 6
+                    // qmllint disable unqualified
                     Repeater {
                         model: ["#FFFFFF", "#000000", "#FF0000", "#00FF00", "#0000FF", "#FFFF00", "#00FFFF", "#FF00FF",
                                 "#F44336", "#FF9800", "#FFEB3B", "#4CAF50", "#2196F3", "#9C27B0", "#9E9E9E", "#795548"]
@@ -84,6 +86,7 @@ Column {
                             }
                         }
                     }
+                    // qmllint enable unqualified
                 }
                 // Hue, then lightness: any colour in two moves.
                 UiSlider {
@@ -92,7 +95,7 @@ Column {
                     from: 0
                     to: 1
                     value: Math.max(0, field.shown.hslHue)
-                    accessibleName: "Hue"
+                    accessibleName: field.label
                     onMoved: field.pick(Qt.hsla(hue.value, 1, lightness.value, 1))
                 }
                 UiSlider {
@@ -101,7 +104,7 @@ Column {
                     from: 0
                     to: 1
                     value: field.shown.hslLightness
-                    accessibleName: "Lightness"
+                    accessibleName: field.label
                     onMoved: field.pick(Qt.hsla(hue.value, 1, lightness.value, 1))
                 }
                 UiTextField {
@@ -111,6 +114,7 @@ Column {
                     onAccepted: field.pick(SubtitleFormat.colorFieldColor(text))
                 }
             }
+            // qmllint enable deferred-property-id
         }
     }
 }

@@ -37,6 +37,9 @@ Item {
             id: column
             anchors { left: parent.left; right: parent.right; leftMargin: 20; rightMargin: 20 }
 
+            // Ids of this document inside a component: qmllint 6.4 cannot tie a
+            // component to its document.
+            // qmllint disable unqualified
             Repeater {
                 model: overlay.blocks
                 delegate: Item {
@@ -109,6 +112,7 @@ Item {
                     }
                 }
             }
+            // qmllint enable unqualified
         }
     }
 }

@@ -7,42 +7,125 @@
 #include <QRawFont>
 #include <QTextLayout>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace {
 
 // Three box blurs of an Alpha8 image come close to a Gaussian; `radius` is
-// the box's half width.
+// the box's half width. Running sums over raw rows and columns.
 void boxBlurAlpha(QImage& image, int radius) {
     if (radius < 1)
         return;
     const int w = image.width(), h = image.height();
-    QList<int> line(std::max(w, h));
-    const auto pass = [&](auto get, auto set, int length, int lines) {
-        for (int l = 0; l < lines; ++l) {
-            int sum = 0;
-            for (int i = -radius; i <= radius; ++i)
-                sum += (i >= 0 && i < length) ? get(l, i) : 0;
-            for (int i = 0; i < length; ++i) {
-                line[i] = sum / (2 * radius + 1);
-                const int out = i - radius, in = i + radius + 1;
-                if (out >= 0)
-                    sum -= get(l, out);
-                if (in < length)
-                    sum += get(l, in);
-            }
-            for (int i = 0; i < length; ++i)
-                set(l, i, line[i]);
+    const qsizetype stride = image.bytesPerLine();
+    uchar* const bits = image.bits();
+    std::vector<uchar> line(size_t(std::max(w, h)));
+    const int window = 2 * radius + 1;
+    // One line of `length` samples, `step` bytes apart.
+    const auto blurLine = [&](uchar* start, int length, qsizetype step) {
+        int sum = 0;
+        for (int i = 0; i < std::min(radius, length); ++i)
+            sum += start[i * step];
+        for (int i = 0; i < length; ++i) {
+            if (i + radius < length)
+                sum += start[(i + radius) * step];
+            if (i - radius - 1 >= 0)
+                sum -= start[(i - radius - 1) * step];
+            line[size_t(i)] = uchar(sum / window);
         }
-    };
-    const auto at = [&](int x, int y) -> uchar& {
-        return image.scanLine(y)[x];
+        for (int i = 0; i < length; ++i)
+            start[i * step] = line[size_t(i)];
     };
     for (int round = 0; round < 3; ++round) {
-        pass([&](int y, int x) { return int(at(x, y)); }, [&](int y, int x, int v) { at(x, y) = uchar(v); },
-             w, h);
-        pass([&](int x, int y) { return int(at(x, y)); }, [&](int x, int y, int v) { at(x, y) = uchar(v); },
-             h, w);
+        for (int y = 0; y < h; ++y)
+            blurLine(bits + y * stride, w, 1);
+        for (int x = 0; x < w; ++x)
+            blurLine(bits + x, h, stride);
     }
+}
+
+// The mask grown by `radius` pixels all round: the greatest coverage within
+// a disc. Rows are first widened step by step (each step one pixel each
+// way), then each output row takes the widest row that still fits the disc
+// at its vertical distance.
+QImage dilateAlpha(const QImage& mask, qreal radius) {
+    const int w = mask.width(), h = mask.height();
+    const int reach = int(std::floor(radius + 0.5));
+    if (reach < 1)
+        return mask;
+    std::vector<std::vector<uchar>> widened(size_t(reach + 1), std::vector<uchar>(size_t(w) * h));
+    for (int y = 0; y < h; ++y)
+        std::memcpy(widened[0].data() + size_t(y) * w, mask.constScanLine(y), size_t(w));
+    for (int k = 1; k <= reach; ++k) {
+        const uchar* in = widened[size_t(k - 1)].data();
+        uchar* out = widened[size_t(k)].data();
+        for (int y = 0; y < h; ++y) {
+            const uchar* row = in + size_t(y) * w;
+            uchar* dst = out + size_t(y) * w;
+            dst[0] = w > 1 ? std::max(row[0], row[1]) : row[0];
+            for (int x = 1; x + 1 < w; ++x)
+                dst[x] = std::max(std::max(row[x - 1], row[x]), row[x + 1]);
+            if (w > 1)
+                dst[w - 1] = std::max(row[w - 2], row[w - 1]);
+        }
+    }
+    QImage out(w, h, QImage::Format_Alpha8);
+    const qreal r = radius + 0.5;
+    for (int y = 0; y < h; ++y) {
+        uchar* dst = out.scanLine(y);
+        std::memset(dst, 0, size_t(w));
+        for (int dy = -reach; dy <= reach; ++dy) {
+            const int from = y + dy;
+            if (from < 0 || from >= h || dy * dy > r * r)
+                continue;
+            const int k = std::min(reach, int(std::floor(std::sqrt(r * r - dy * dy))));
+            const uchar* row = widened[size_t(k)].data() + size_t(from) * w;
+            for (int x = 0; x < w; ++x)
+                dst[x] = std::max(dst[x], row[x]);
+        }
+    }
+    return out;
+}
+
+// Half the size, each pixel the mean of four.
+QImage halveAlpha(const QImage& mask) {
+    const int w = (mask.width() + 1) / 2, h = (mask.height() + 1) / 2;
+    QImage out(w, h, QImage::Format_Alpha8);
+    for (int y = 0; y < h; ++y) {
+        const uchar* a = mask.constScanLine(std::min(2 * y, mask.height() - 1));
+        const uchar* b = mask.constScanLine(std::min(2 * y + 1, mask.height() - 1));
+        uchar* dst = out.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            const int x0 = 2 * x, x1 = std::min(2 * x + 1, mask.width() - 1);
+            dst[x] = uchar((a[x0] + a[x1] + b[x0] + b[x1] + 2) / 4);
+        }
+    }
+    return out;
+}
+
+// A premultiplied colour times a coverage, every channel alike.
+inline uint byteMul(uint x, uint a) {
+    uint t = (x & 0xff00ff) * a;
+    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+    t &= 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
+    x &= 0xff00ff00;
+    return x | t;
+}
+
+// The mask in one colour.
+QImage colorize(const QImage& mask, const QColor& color) {
+    QImage out(mask.size(), QImage::Format_ARGB32_Premultiplied);
+    const QRgb premultiplied = qPremultiply(color.rgba());
+    for (int y = 0; y < mask.height(); ++y) {
+        const uchar* in = mask.constScanLine(y);
+        auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < mask.width(); ++x)
+            dst[x] = byteMul(premultiplied, in[x]);
+    }
+    return out;
 }
 
 } // namespace
@@ -200,43 +283,44 @@ void SubtitleText::relayout() {
 
 void SubtitleText::paint(QPainter* painter) {
     ++m_paintCount;
-    painter->setRenderHint(QPainter::Antialiasing);
-    // Outline beneath: the stroke straddles the glyph edge, round joins all round.
-    if (m_strokeWidth > 0) {
-        QPen pen(m_strokeColor, m_strokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        painter->strokePath(m_glyphs, pen);
+    // The glyphs are rasterised once, into a coverage mask; outline, shadow
+    // and fill are all made from it.
+    const qreal dpr = painter->device()->devicePixelRatioF();
+    const QSize size(std::ceil(width() * dpr), std::ceil(height() * dpr));
+    QImage glyphs(size, QImage::Format_Alpha8);
+    if (glyphs.isNull())
+        return;
+    glyphs.fill(0);
+    {
+        QPainter p(&glyphs);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(dpr, dpr);
+        p.fillPath(m_glyphs, Qt::black);
     }
-    // The fill's soft shadow, blurred in an image of its own.
+    const QRectF target(0, 0, size.width() / dpr, size.height() / dpr);
+
+    // Outline beneath: the glyphs grown by half the stroke width all round.
+    if (m_strokeWidth > 0 && m_strokeColor.alpha() > 0)
+        painter->drawImage(target, colorize(dilateAlpha(glyphs, m_strokeWidth / 2 * dpr), m_strokeColor));
+
+    // The fill's soft shadow, blurred at half resolution (it is soft anyway).
     if (m_shadowColor.alpha() > 0 && (m_shadowOffset > 0 || m_shadowBlur > 0)) {
-        const qreal dpr = painter->device()->devicePixelRatioF();
-        const QSize size(std::ceil(width() * dpr), std::ceil(height() * dpr));
-        QImage mask(size, QImage::Format_Alpha8);
-        if (!mask.isNull()) {
-            mask.setDevicePixelRatio(dpr);
-            mask.fill(Qt::transparent);
-            {
-                QPainter p(&mask);
-                p.setRenderHint(QPainter::Antialiasing);
-                p.translate(m_shadowOffset, m_shadowOffset);
-                p.fillPath(m_glyphs, Qt::black);
-                if (m_underline)
-                    for (const QRectF& r : std::as_const(m_underlines))
-                        p.fillRect(r, Qt::black);
-            }
-            // A blur radius r spreads like a Gaussian of sigma ≈ 0.58 r.
-            boxBlurAlpha(mask, int(std::lround(m_shadowBlur * 0.58 * dpr)));
-            QImage shadow(size, QImage::Format_ARGB32_Premultiplied);
-            shadow.setDevicePixelRatio(dpr);
-            shadow.fill(m_shadowColor);
-            {
-                QPainter p(&shadow);
-                p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-                p.drawImage(QPointF(0, 0), mask);
-            }
-            painter->drawImage(QPointF(0, 0), shadow);
+        QImage half = halveAlpha(glyphs);
+        if (m_underline) {
+            QPainter p(&half);
+            p.scale(dpr / 2, dpr / 2);
+            for (const QRectF& r : std::as_const(m_underlines))
+                p.fillRect(r, Qt::black);
         }
+        // A blur radius r spreads like a Gaussian of sigma ≈ 0.58 r.
+        boxBlurAlpha(half, int(std::lround(m_shadowBlur * 0.58 * dpr / 2)));
+        painter->save();
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->drawImage(target.translated(m_shadowOffset, m_shadowOffset), colorize(half, m_shadowColor));
+        painter->restore();
     }
-    painter->fillPath(m_glyphs, m_color);
+
+    painter->drawImage(target, colorize(glyphs, m_color));
     if (m_underline)
         for (const QRectF& r : std::as_const(m_underlines))
             painter->fillRect(r, m_color);
