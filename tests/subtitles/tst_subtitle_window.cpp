@@ -219,6 +219,9 @@ private Q_SLOTS:
         m_controller->publish(QStringList{QStringLiteral("HOLLOW")});
         QTRY_COMPARE(texts().size(), 1);
         QImage image = grab();
+        // For a look by eye: QUORVEL_TEST_SHOTS=DIR keeps the picture.
+        if (const QString shots = qEnvironmentVariable("QUORVEL_TEST_SHOTS"); !shots.isEmpty())
+            image.save(shots + QStringLiteral("/subtitle_outline.png"));
         const Box white = find(image, isWhite);
         QVERIFY(white.count > 100);
         const QRect around(white.left - 20, white.top - 20, white.right - white.left + 40,
