@@ -28,6 +28,7 @@
 
 Q_IMPORT_QML_PLUGIN(Quorvel_ProvidersPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_ControlsPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_SubtitlesPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_PlayerPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_HomePlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_SettingsPlugin)

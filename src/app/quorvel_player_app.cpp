@@ -6,6 +6,7 @@
 #include "shell/locale_provider.h"
 #include "shell/logger_service.h"
 #include "shell/theme_provider.h"
+#include "subtitles/subtitle_style_provider.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -22,8 +23,11 @@ QuorvelPlayerApp::~QuorvelPlayerApp() {
     ProviderInstance<ThemeProvider>::supply({});
     ProviderInstance<LocaleProvider>::supply({});
     ProviderInstance<EPGProvider>::supply({});
+    ProviderInstance<SubtitleStyleProvider>::supply({});
     if (m_epgProvider)
         m_epgProvider->dispose();
+    if (m_subtitleStyleProvider)
+        m_subtitleStyleProvider->dispose();
     QCoreApplication::removeTranslator(&m_appTranslator);
     QCoreApplication::removeTranslator(&m_qtTranslator);
 }
@@ -54,10 +58,20 @@ EPGProvider* QuorvelPlayerApp::epgProvider() {
     return m_epgProvider;
 }
 
+SubtitleStyleProvider* QuorvelPlayerApp::subtitleStyleProvider() {
+    if (!m_subtitleStyleProvider) {
+        m_subtitleStyleProvider = new SubtitleStyleProvider(this);
+        // Not awaited: the overlay draws with the default style until it is loaded.
+        QCoro::Task<> loading = m_subtitleStyleProvider->initialize();
+    }
+    return m_subtitleStyleProvider;
+}
+
 void QuorvelPlayerApp::supplyHolders() {
     ProviderInstance<ThemeProvider>::supply([this] { return themeProvider(); });
     ProviderInstance<LocaleProvider>::supply([this] { return localeProvider(); });
     ProviderInstance<EPGProvider>::supply([this] { return epgProvider(); });
+    ProviderInstance<SubtitleStyleProvider>::supply([this] { return subtitleStyleProvider(); });
 }
 
 void QuorvelPlayerApp::applyLocale() {

@@ -8,6 +8,7 @@ class QQuickWindow;
 class ThemeProvider;
 class LocaleProvider;
 class EPGProvider;
+class SubtitleStyleProvider;
 
 // The application root: owns the shared state holders (each created the
 // first time a screen asks for it), applies theme and language, and shows
@@ -22,6 +23,7 @@ public:
     ThemeProvider* themeProvider();
     LocaleProvider* localeProvider();
     EPGProvider* epgProvider();
+    SubtitleStyleProvider* subtitleStyleProvider();
 
     // Builds the screens inside the window.
     void start(QQuickWindow* window);
@@ -35,6 +37,7 @@ private:
     ThemeProvider* m_themeProvider = nullptr;
     LocaleProvider* m_localeProvider = nullptr;
     EPGProvider* m_epgProvider = nullptr;
+    SubtitleStyleProvider* m_subtitleStyleProvider = nullptr;
     QTranslator m_appTranslator;
     QTranslator m_qtTranslator;
 };

@@ -53,6 +53,7 @@ FocusScope {
         playerEngine: pageController.playerEngine
         initializing: pageController.initializing
         windowManager: windowManager
+        streamType: pageController.streamType
         onOpenBrowserRequested: page.openBrowser()
         onCloseRequested: {
             browser.close()

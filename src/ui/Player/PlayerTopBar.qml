@@ -21,6 +21,7 @@ Rectangle {
     property bool canSwitchEngine: false
     property string playerEngine: "mediaKit"
     property PlayerController controller: null
+    property bool subtitlesOffered: false
 
     readonly property bool hovered: barHover.hovered
     readonly property bool menuOpen: routeMenu.opened || engineMenu.opened || trackSelect.menuOpen
@@ -30,6 +31,7 @@ Rectangle {
     signal engineChangeRequested(string engine)
     signal routeChangeRequested(int route)
     signal trackMenuHoverReported(bool hovered)
+    signal subtitleSettingsRequested()
 
     height: topRow.implicitHeight + 20
     radius: 8
@@ -150,7 +152,14 @@ Rectangle {
             onTrackSelected: (type, id) => bar.controller.selectTrack(type, id)
             onHoverReported: (hovered) => bar.trackMenuHoverReported(hovered)
         }
-        // The subtitle buttons take their place here.
+        // The subtitle translation button comes here too.
+        PlayerBarButton {
+            objectName: "subtitleSettingsButton"
+            visible: bar.subtitlesOffered
+            iconName: "subtitles"
+            toolTip: qsTr("Subtitle Settings")
+            onClicked: bar.subtitleSettingsRequested()
+        }
         PlayerBarButton {
             objectName: "closeButton"
             iconName: "x"

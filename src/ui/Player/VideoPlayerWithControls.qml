@@ -1,7 +1,9 @@
 import QtQuick
+import QtQuick.Controls
 import Quorvel.Controls
 import Quorvel.Player
 import Quorvel.Playback
+import Quorvel.Subtitles
 
 // The body of the player page: the controller's video, the loading cover
 // until the first frame, and two floating bars that hide when the pointer
@@ -21,6 +23,8 @@ FocusScope {
     property string playerEngine: "mediaKit"
     property bool initializing: false
     property WindowManager windowManager: null
+    // The current route's stream type; "mpd" (exactly) offers the subtitle settings.
+    property string streamType
 
     signal openBrowserRequested()
     signal closeRequested()
@@ -38,6 +42,12 @@ FocusScope {
     // view was given the controller still counts.
     readonly property bool firstFrameShown: controller !== null && controller.firstFrameReported
     readonly property bool loadingShown: initializing || (controller !== null && !firstFrameShown)
+
+    readonly property bool subtitlesOffered: controller !== null && streamType === "mpd"
+    onSubtitlesOfferedChanged: {
+        if (!subtitlesOffered)
+            subtitleDrawer.close()
+    }
 
     readonly property bool keepControls: trackMenuHovered || volumeInUse || topBar.menuOpen
                                          || topBar.hovered || bottomBar.hovered
@@ -161,6 +171,13 @@ FocusScope {
         }
         Component.onCompleted: follow()
     }
+    // 2. Subtitles, above the video
+    SubtitleOverlay {
+        id: subtitles
+        anchors.fill: parent
+        visible: view.controller !== null && blocks.length > 0
+        cues: view.controller ? view.controller.subtitleCues : []
+    }
     DisplayKeepAwake { active: view.controller !== null && view.controller.isPlaying }
 
     // 3. Loading cover
@@ -181,6 +198,8 @@ FocusScope {
         canSwitchEngine: view.canSwitchEngine
         playerEngine: view.playerEngine
         controller: view.controller
+        subtitlesOffered: view.subtitlesOffered
+        onSubtitleSettingsRequested: subtitleDrawer.open()
         onTrackMenuHoverReported: (hovered) => view.trackMenuHovered = hovered
         onOpenBrowserRequested: view.openBrowserRequested()
         onCloseRequested: view.closeRequested()
@@ -204,6 +223,22 @@ FocusScope {
         onFullScreenToggleRequested: {
             if (view.windowManager)
                 view.windowManager.toggleFullScreen()
+        }
+    }
+
+    // The subtitle style beside the playing video, so every change shows at once.
+    Drawer {
+        id: subtitleDrawer
+        objectName: "subtitleDrawer"
+        edge: Qt.RightEdge
+        width: 400
+        height: view.height
+        interactive: view.subtitlesOffered
+        dim: false
+        background: Item {}
+        onClosed: view.forceActiveFocus()
+        SubtitleSettingsPanel {
+            anchors.fill: parent
         }
     }
 }

@@ -72,6 +72,11 @@ bool PlayerPageController::canSwitchEngine() const {
     return entry && PlayerFactory::canSwitchPlayerEngine(*entry);
 }
 
+QString PlayerPageController::streamType() const {
+    const std::optional<M3UChannel> entry = routeChannel();
+    return entry ? entry->streamType : QString();
+}
+
 QString PlayerPageController::playerEngine() const {
     return toName(SettingsService::getPlayerEngine());
 }

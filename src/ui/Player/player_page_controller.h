@@ -31,6 +31,8 @@ class PlayerPageController : public QObject {
     // The current channel's number of routes; 0 without a channel.
     Q_PROPERTY(int routeTotal READ routeTotal NOTIFY stateChanged)
     Q_PROPERTY(bool canSwitchEngine READ canSwitchEngine NOTIFY stateChanged)
+    // The current route's stream type ("mpd", "hls"); empty without a channel.
+    Q_PROPERTY(QString streamType READ streamType NOTIFY stateChanged)
     // The stored engine's name: "mediaKit" or "vlc".
     Q_PROPERTY(QString playerEngine READ playerEngine NOTIFY playerEngineChanged)
 
@@ -57,6 +59,7 @@ public:
     QString channelName() const;
     int routeTotal() const;
     bool canSwitchEngine() const;
+    QString streamType() const;
     QString playerEngine() const;
 
     // After the page's first frame: starts loading the guide of the source.

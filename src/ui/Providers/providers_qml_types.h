@@ -5,6 +5,7 @@
 #include "shell/locale_provider.h"
 #include "shell/settings_provider.h"
 #include "shell/theme_provider.h"
+#include "subtitles/subtitle_style_provider.h"
 
 #include <QtQml/qqmlregistration.h>
 
@@ -50,6 +51,18 @@ struct EPGProviderForeign {
 public:
     static EPGProvider* create(QQmlEngine* qml, QJSEngine* js) {
         return ProviderInstance<EPGProvider>::create(qml, js);
+    }
+};
+
+struct SubtitleStyleProviderForeign {
+    Q_GADGET
+    QML_FOREIGN(SubtitleStyleProvider)
+    QML_NAMED_ELEMENT(SubtitleStyleProvider)
+    QML_SINGLETON
+
+public:
+    static SubtitleStyleProvider* create(QQmlEngine* qml, QJSEngine* js) {
+        return ProviderInstance<SubtitleStyleProvider>::create(qml, js);
     }
 };
 

@@ -643,6 +643,10 @@
 <context>
     <name>PlayerTopBar</name>
     <message>
+        <source>Subtitle Settings</source>
+        <translation>字幕设置</translation>
+    </message>
+    <message>
         <source>Channels</source>
         <translation>频道</translation>
     </message>
@@ -797,6 +801,92 @@
     <message>
         <source>Unknown source type</source>
         <translation>未知的源类型</translation>
+    </message>
+</context>
+<context>
+    <name>SubtitleSettingsPanel</name>
+    <message>
+        <source>Subtitle Settings</source>
+        <translation>字幕设置</translation>
+    </message>
+    <message>
+        <source>Reset Default</source>
+        <translation>重置默认</translation>
+    </message>
+    <message>
+        <source>Font Settings</source>
+        <translation>字体设置</translation>
+    </message>
+    <message>
+        <source>Font Family</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>Import Font</source>
+        <translation>导入字体</translation>
+    </message>
+    <message>
+        <source>Font Size</source>
+        <translation>字体大小</translation>
+    </message>
+    <message>
+        <source>Font Color</source>
+        <translation>字体颜色</translation>
+    </message>
+    <message>
+        <source>Font Style</source>
+        <translation>字体样式</translation>
+    </message>
+    <message>
+        <source>Stroke Settings</source>
+        <translation>描边设置</translation>
+    </message>
+    <message>
+        <source>Stroke Width</source>
+        <translation>描边宽度</translation>
+    </message>
+    <message>
+        <source>Stroke Color</source>
+        <translation>描边颜色</translation>
+    </message>
+    <message>
+        <source>Layout Settings</source>
+        <translation>布局设置</translation>
+    </message>
+    <message>
+        <source>Bottom Distance</source>
+        <translation>距离底部</translation>
+    </message>
+    <message>
+        <source>Line Height</source>
+        <translation>行间距</translation>
+    </message>
+    <message>
+        <source>Letter Spacing</source>
+        <translation>字符间距</translation>
+    </message>
+    <message>
+        <source>Font imported successfully</source>
+        <translation>字体导入成功</translation>
+    </message>
+</context>
+<context>
+    <name>SubtitleStyleProvider</name>
+    <message>
+        <source>Font family </source>
+        <translation>字体 </translation>
+    </message>
+    <message>
+        <source> already exists. Please delete the existing font first or rename the font file.</source>
+        <translation> 已存在。请先删除现有字体或重命名字体文件。</translation>
+    </message>
+    <message>
+        <source>Font file does not exist</source>
+        <translation>字体文件不存在</translation>
+    </message>
+    <message>
+        <source>Unsupported font format. Only TTF, OTF, TTC are supported.</source>
+        <translation>不支持的字体格式。仅支持 TTF、OTF、TTC 格式。</translation>
     </message>
 </context>
 <context>

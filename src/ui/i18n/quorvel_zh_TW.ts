@@ -643,6 +643,10 @@
 <context>
     <name>PlayerTopBar</name>
     <message>
+        <source>Subtitle Settings</source>
+        <translation>字幕設定</translation>
+    </message>
+    <message>
         <source>Channels</source>
         <translation>頻道</translation>
     </message>
@@ -797,6 +801,92 @@
     <message>
         <source>Unknown source type</source>
         <translation>未知的來源類型</translation>
+    </message>
+</context>
+<context>
+    <name>SubtitleSettingsPanel</name>
+    <message>
+        <source>Subtitle Settings</source>
+        <translation>字幕設定</translation>
+    </message>
+    <message>
+        <source>Reset Default</source>
+        <translation>重設預設值</translation>
+    </message>
+    <message>
+        <source>Font Settings</source>
+        <translation>字型設定</translation>
+    </message>
+    <message>
+        <source>Font Family</source>
+        <translation>字型</translation>
+    </message>
+    <message>
+        <source>Import Font</source>
+        <translation>匯入字型</translation>
+    </message>
+    <message>
+        <source>Font Size</source>
+        <translation>字型大小</translation>
+    </message>
+    <message>
+        <source>Font Color</source>
+        <translation>字型顏色</translation>
+    </message>
+    <message>
+        <source>Font Style</source>
+        <translation>字型樣式</translation>
+    </message>
+    <message>
+        <source>Stroke Settings</source>
+        <translation>描邊設定</translation>
+    </message>
+    <message>
+        <source>Stroke Width</source>
+        <translation>描邊寬度</translation>
+    </message>
+    <message>
+        <source>Stroke Color</source>
+        <translation>描邊顏色</translation>
+    </message>
+    <message>
+        <source>Layout Settings</source>
+        <translation>版面設定</translation>
+    </message>
+    <message>
+        <source>Bottom Distance</source>
+        <translation>距離底部</translation>
+    </message>
+    <message>
+        <source>Line Height</source>
+        <translation>行距</translation>
+    </message>
+    <message>
+        <source>Letter Spacing</source>
+        <translation>字元間距</translation>
+    </message>
+    <message>
+        <source>Font imported successfully</source>
+        <translation>字型匯入成功</translation>
+    </message>
+</context>
+<context>
+    <name>SubtitleStyleProvider</name>
+    <message>
+        <source>Font family </source>
+        <translation>字型 </translation>
+    </message>
+    <message>
+        <source> already exists. Please delete the existing font first or rename the font file.</source>
+        <translation> 已存在。請先刪除現有字型或重新命名字型檔案。</translation>
+    </message>
+    <message>
+        <source>Font file does not exist</source>
+        <translation>字型檔案不存在</translation>
+    </message>
+    <message>
+        <source>Unsupported font format. Only TTF, OTF, TTC are supported.</source>
+        <translation>不支援的字型格式。僅支援 TTF、OTF、TTC 格式。</translation>
     </message>
 </context>
 <context>
