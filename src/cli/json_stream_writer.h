@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QList>
+#include <QByteArrayView>
 #include <QString>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // Writes JSON to a stdio stream as it goes, so output of any size needs
 // only a small buffer. Strings are written as UTF-8; an unpaired surrogate
@@ -28,6 +29,9 @@ public:
 
     void value(QStringView text);
     void value(const std::optional<QString>& text); // null when absent
+    // Text given as UTF-8, written without a trip through UTF-16; false (and
+    // nothing written) when it is not well-formed UTF-8.
+    [[nodiscard]] bool utf8Value(QByteArrayView text);
     void value(qint64 number);
     void value(bool flag);
     void null();
@@ -48,14 +52,18 @@ private:
     void punctuation(char c);
     void raw(const char* text, size_t size);
     void string(QStringView text);
-    char* escape(QStringView text, char* out);
-    void reserve(size_t bytes);
+    static char* escape(QStringView text, char* out);
+    static char* escapeUtf8(const unsigned char* p, const unsigned char* end, char* out);
+    void reserve(size_t bytes) {
+        if (m_size + bytes > kRoom || m_size >= kSpill)
+            spill();
+    }
     void spill();
 
     std::FILE* m_out;
     std::unique_ptr<char[]> m_data;
     size_t m_size = 0;
-    QList<bool> m_hasElements; // per open container
+    std::vector<char> m_hasElements; // per open container: 1 once it has one
     bool m_afterKey = false;
     bool m_breakPending = false;
     bool m_failed = false;

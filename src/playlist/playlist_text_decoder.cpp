@@ -290,6 +290,46 @@ void PlaylistTextDecoder::decodeAs(QIODevice& device, Encoding encoding,
         throw AppError(*error);
 }
 
+PlaylistTextDecoder::Encoding
+PlaylistTextDecoder::detectAndDecode(QIODevice& device, const std::function<void(QStringView)>& sink,
+                                     const std::function<void()>& restart, qsizetype chunkSize) {
+    chunkSize = fittedChunk(chunkSize, device.isSequential() ? chunkSize : device.size());
+    const ChunkReader read = deviceReader(device, chunkSize);
+    QByteArray head;
+    read([&](QByteArrayView chunk) {
+        head += chunk.first(std::min<qsizetype>(3 - head.size(), chunk.size()));
+        return head.size() < 3;
+    });
+    if (!head.isEmpty()) {
+        // The two first candidates of detectIn(), tried with the text handed on.
+        const Encoding first = head == QByteArrayView(kBom) ? Encoding::Utf8WithBom : Encoding::Utf8;
+        TextStats stats;
+        std::optional<AppError> sinkError;
+        const auto speculative = [&](QStringView text) {
+            if (first == Encoding::Utf8)
+                stats.add(text);
+            if (sinkError)
+                return;
+            try {
+                sink(text);
+            } catch (const AppError& error) {
+                sinkError = error; // the text may yet turn out to be in another encoding
+            }
+        };
+        if (!tryDecode(read, first, chunkSize, speculative) &&
+            (first == Encoding::Utf8WithBom || stats.looksLikePlaylist())) {
+            if (sinkError)
+                throw *sinkError;
+            return first;
+        }
+        restart();
+    }
+    const Detection detection = detectIn(read, chunkSize);
+    if (const auto error = tryDecode(read, detection.encoding, chunkSize, sink))
+        throw AppError(*error);
+    return detection.encoding;
+}
+
 void PlaylistTextDecoder::log(const Detection& detection) {
     for (const LogLine& line : detection.log) {
         switch (line.level) {
