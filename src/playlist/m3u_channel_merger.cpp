@@ -39,8 +39,10 @@ qsizetype M3UChannelMerger::findSlot(qint32 group, const QString& name, size_t h
 void M3UChannelMerger::growSlots() {
     m_slots = QList<qint32>(std::max<qsizetype>(64, m_slots.size() * 2), -1);
     const qsizetype mask = m_slots.size() - 1;
+    // The kept low half of each hash picks the same slot as the whole hash:
+    // the table never reaches 2^32 slots.
     for (qint32 channel = 0; channel < qint32(m_channels.size()); ++channel) {
-        qsizetype slot = qsizetype(channelHash(m_groupOf[channel], m_channels[channel].name)) & mask;
+        qsizetype slot = qsizetype(m_hashOf[channel]) & mask;
         while (m_slots[slot] >= 0)
             slot = (slot + 1) & mask;
         m_slots[slot] = channel;
