@@ -29,6 +29,7 @@ commands=("$bin/quorvel-cli merge-m3u $playlist"
           "node $here/merge_peer.mjs iptv-playlist-parser $playlist"
           "node $here/merge_peer.mjs @iptv/playlist $playlist")
 best=("" "" "")
+cpu=("" "" "") # least CPU time of each, apart from the best elapsed: it suffers less from load
 for _ in $(seq "$rounds"); do
     for i in "${!commands[@]}"; do
         # shellcheck disable=SC2086 # the commands are split on purpose
@@ -38,6 +39,11 @@ for _ in $(seq "$rounds"); do
         line="$(awk -v ns=$(( $(date +%s%N) - start )) 'BEGIN { printf "%.3f", ns / 1e9 }') $(tail -1 "$work/time")"
         if [[ -z "${best[$i]}" ]] || awk -v a="${line%% *}" -v b="${best[$i]%% *}" 'BEGIN { exit !(a < b) }'; then
             best[$i]="$line"
+        fi
+        read -r _ user system _ <<<"$line"
+        used="$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')"
+        if [[ -z "${cpu[$i]}" ]] || awk -v a="$used" -v b="${cpu[$i]}" 'BEGIN { exit !(a < b) }'; then
+            cpu[$i]="$used"
         fi
     done
 done
@@ -49,4 +55,6 @@ for i in "${!labels[@]}"; do
         "$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')" "$(( peak / 1024 ))"
 done
 awk -v c="${best[0]%% *}" -v a="${best[1]%% *}" -v b="${best[2]%% *}" \
-    'BEGIN { f = a < b ? a : b; printf "  faster peer / quorvel-cli: %.1fx\n", f / (c > 0 ? c : 0.005) }'
+    'BEGIN { f = a < b ? a : b; printf "  faster peer / quorvel-cli, elapsed: %.1fx\n", f / (c > 0 ? c : 0.005) }'
+awk -v c="${cpu[0]}" -v a="${cpu[1]}" -v b="${cpu[2]}" \
+    'BEGIN { f = a < b ? a : b; printf "  faster peer / quorvel-cli, least CPU time: %.1fx (%s s against %s s)\n", f / (c > 0 ? c : 0.005), f, c }'
