@@ -46,23 +46,6 @@ void JsonStreamWriter::punctuation(char c) {
     m_data[m_size++] = c;
 }
 
-void JsonStreamWriter::beforeValue() {
-    if (m_afterKey) {
-        m_afterKey = false;
-        return;
-    }
-    reserve(2);
-    if (!m_hasElements.empty()) {
-        if (m_hasElements.back())
-            m_data[m_size++] = ',';
-        m_hasElements.back() = 1;
-    }
-    if (m_breakPending) {
-        m_data[m_size++] = '\n';
-        m_breakPending = false;
-    }
-}
-
 void JsonStreamWriter::beginObject() {
     beforeValue();
     raw("{", 1);
@@ -83,19 +66,6 @@ void JsonStreamWriter::beginArray() {
 void JsonStreamWriter::endArray() {
     m_hasElements.pop_back();
     punctuation(']');
-}
-
-void JsonStreamWriter::key(QLatin1StringView name) {
-    beforeValue();
-    reserve(size_t(name.size()) + 3);
-    char* out = m_data.get() + m_size;
-    *out++ = '"';
-    std::memcpy(out, name.data(), size_t(name.size()));
-    out += name.size();
-    *out++ = '"';
-    *out++ = ':';
-    m_size = size_t(out - m_data.get());
-    m_afterKey = true;
 }
 
 void JsonStreamWriter::key(QStringView name) {
@@ -228,7 +198,25 @@ char* JsonStreamWriter::escape(QStringView text, char* out) {
     const char16_t* const end = p + text.size();
     while (p < end) {
 #if defined(__SSE2__)
-        // Eight printable ASCII units that need no escaping go out as they are.
+        // Sixteen, then eight printable ASCII units that need no escaping go
+        // out as they are.
+        const __m128i below = _mm_set1_epi16(0x20);
+        const __m128i above = _mm_set1_epi16(0x7E);
+        const __m128i quote = _mm_set1_epi16(u'"');
+        const __m128i backslash = _mm_set1_epi16(u'\\');
+        const auto plain = [&](__m128i v) {
+            return _mm_or_si128(_mm_or_si128(_mm_cmplt_epi16(v, below), _mm_cmpgt_epi16(v, above)),
+                                _mm_or_si128(_mm_cmpeq_epi16(v, quote), _mm_cmpeq_epi16(v, backslash)));
+        };
+        while (end - p >= 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+            if (_mm_movemask_epi8(_mm_or_si128(plain(a), plain(b))))
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(a, b));
+            out += 16;
+            p += 16;
+        }
         while (end - p >= 8) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             const __m128i outside = _mm_or_si128(_mm_cmplt_epi16(v, _mm_set1_epi16(0x20)),

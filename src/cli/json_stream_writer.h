@@ -24,7 +24,19 @@ public:
     void endArray();
     // An object member's name; the next value is its value. A Latin-1 name
     // is written as it is: it must need no escaping.
-    void key(QLatin1StringView name);
+    void key(QLatin1StringView name) {
+        beforeValue();
+        reserve(size_t(name.size()) + 3);
+        char* out = m_data.get() + m_size;
+        *out++ = '"';
+        // Names are short: a plain loop beats a call to memcpy.
+        for (const char c : name)
+            *out++ = c;
+        *out++ = '"';
+        *out++ = ':';
+        m_size = size_t(out - m_data.get());
+        m_afterKey = true;
+    }
     void key(QStringView name);
 
     void value(QStringView text);
@@ -48,7 +60,22 @@ private:
     static constexpr qsizetype kSlice = 4096; // string units escaped at a time
     static constexpr size_t kRoom = kSpill + 6 * kSlice + 64;
 
-    void beforeValue();
+    void beforeValue() {
+        if (m_afterKey) {
+            m_afterKey = false;
+            return;
+        }
+        reserve(2);
+        if (!m_hasElements.empty()) {
+            if (m_hasElements.back())
+                m_data[m_size++] = ',';
+            m_hasElements.back() = 1;
+        }
+        if (m_breakPending) {
+            m_data[m_size++] = '\n';
+            m_breakPending = false;
+        }
+    }
     void punctuation(char c);
     void raw(const char* text, size_t size);
     void string(QStringView text);
