@@ -21,11 +21,6 @@ void JsonStreamWriter::spill() {
     m_size = 0;
 }
 
-void JsonStreamWriter::reserve(size_t bytes) {
-    if (m_size + bytes > kRoom || m_size >= kSpill)
-        spill();
-}
-
 bool JsonStreamWriter::flush() {
     if (m_breakPending)
         raw("\n", 1);
@@ -51,56 +46,26 @@ void JsonStreamWriter::punctuation(char c) {
     m_data[m_size++] = c;
 }
 
-void JsonStreamWriter::beforeValue() {
-    if (m_afterKey) {
-        m_afterKey = false;
-        return;
-    }
-    reserve(2);
-    if (!m_hasElements.isEmpty()) {
-        if (m_hasElements.last())
-            m_data[m_size++] = ',';
-        m_hasElements.last() = true;
-    }
-    if (m_breakPending) {
-        m_data[m_size++] = '\n';
-        m_breakPending = false;
-    }
-}
-
 void JsonStreamWriter::beginObject() {
     beforeValue();
     raw("{", 1);
-    m_hasElements.append(false);
+    m_hasElements.push_back(0);
 }
 
 void JsonStreamWriter::endObject() {
-    m_hasElements.removeLast();
+    m_hasElements.pop_back();
     punctuation('}');
 }
 
 void JsonStreamWriter::beginArray() {
     beforeValue();
     raw("[", 1);
-    m_hasElements.append(false);
+    m_hasElements.push_back(0);
 }
 
 void JsonStreamWriter::endArray() {
-    m_hasElements.removeLast();
+    m_hasElements.pop_back();
     punctuation(']');
-}
-
-void JsonStreamWriter::key(QLatin1StringView name) {
-    beforeValue();
-    reserve(size_t(name.size()) + 3);
-    char* out = m_data.get() + m_size;
-    *out++ = '"';
-    std::memcpy(out, name.data(), size_t(name.size()));
-    out += name.size();
-    *out++ = '"';
-    *out++ = ':';
-    m_size = size_t(out - m_data.get());
-    m_afterKey = true;
 }
 
 void JsonStreamWriter::key(QStringView name) {
@@ -115,6 +80,56 @@ void JsonStreamWriter::value(QStringView text) {
     string(text);
 }
 
+bool JsonStreamWriter::utf8Value(QByteArrayView text) {
+    const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = begin + text.size();
+    if (text.size() > kSlice) {
+        // Checked whole first, then written in slices that end between sequences.
+        std::unique_ptr<char[]> scratch(new char[size_t(kSlice) * 6]);
+        for (const unsigned char* p = begin; p < end;) {
+            const unsigned char* stop = std::min(p + kSlice, end);
+            while (stop < end && (*stop & 0xC0) == 0x80 && stop - p > kSlice - 4)
+                --stop;
+            if (!escapeUtf8(p, stop, scratch.get()))
+                return false;
+            p = stop;
+        }
+        beforeValue();
+        raw("\"", 1);
+        for (const unsigned char* p = begin; p < end;) {
+            const unsigned char* stop = std::min(p + kSlice, end);
+            while (stop < end && (*stop & 0xC0) == 0x80 && stop - p > kSlice - 4)
+                --stop;
+            reserve(size_t(stop - p) * 6);
+            m_size = size_t(escapeUtf8(p, stop, m_data.get() + m_size) - m_data.get());
+            p = stop;
+        }
+        raw("\"", 1);
+        return true;
+    }
+    reserve(size_t(text.size()) * 6 + 4);
+    // What beforeValue() changes, put back when the text is refused.
+    const size_t size = m_size;
+    const bool afterKey = m_afterKey;
+    const bool breakPending = m_breakPending;
+    const char hadElements = m_hasElements.empty() ? 0 : m_hasElements.back();
+    beforeValue();
+    char* out = m_data.get() + m_size;
+    *out++ = '"';
+    out = escapeUtf8(begin, end, out);
+    if (!out) {
+        m_size = size;
+        m_afterKey = afterKey;
+        m_breakPending = breakPending;
+        if (!m_hasElements.empty())
+            m_hasElements.back() = hadElements;
+        return false;
+    }
+    *out++ = '"';
+    m_size = size_t(out - m_data.get());
+    return true;
+}
+
 void JsonStreamWriter::value(const std::optional<QString>& text) {
     if (text)
         value(QStringView(*text));
@@ -125,8 +140,18 @@ void JsonStreamWriter::value(const std::optional<QString>& text) {
 void JsonStreamWriter::value(qint64 number) {
     beforeValue();
     char digits[24];
-    const int size = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(number));
-    raw(digits, size_t(size));
+    char* const end = digits + sizeof digits;
+    char* at = end;
+    // In unsigned arithmetic, so the most negative number has a magnitude too.
+    unsigned long long magnitude =
+        number < 0 ? 0ull - static_cast<unsigned long long>(number) : static_cast<unsigned long long>(number);
+    do {
+        *--at = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (number < 0)
+        *--at = '-';
+    raw(at, size_t(end - at));
 }
 
 void JsonStreamWriter::value(bool flag) {
@@ -144,6 +169,15 @@ void JsonStreamWriter::lineBreak() {
 }
 
 void JsonStreamWriter::string(QStringView text) {
+    if (text.size() <= kSlice) {
+        reserve(size_t(text.size()) * 6 + 2);
+        char* out = m_data.get() + m_size;
+        *out++ = '"';
+        out = escape(text, out);
+        *out++ = '"';
+        m_size = size_t(out - m_data.get());
+        return;
+    }
     raw("\"", 1);
     // In slices, so a huge string never needs a huge buffer.
     for (qsizetype at = 0; at < text.size();) {
@@ -164,7 +198,25 @@ char* JsonStreamWriter::escape(QStringView text, char* out) {
     const char16_t* const end = p + text.size();
     while (p < end) {
 #if defined(__SSE2__)
-        // Eight printable ASCII units that need no escaping go out as they are.
+        // Sixteen, then eight printable ASCII units that need no escaping go
+        // out as they are.
+        const __m128i below = _mm_set1_epi16(0x20);
+        const __m128i above = _mm_set1_epi16(0x7E);
+        const __m128i quote = _mm_set1_epi16(u'"');
+        const __m128i backslash = _mm_set1_epi16(u'\\');
+        const auto plain = [&](__m128i v) {
+            return _mm_or_si128(_mm_or_si128(_mm_cmplt_epi16(v, below), _mm_cmpgt_epi16(v, above)),
+                                _mm_or_si128(_mm_cmpeq_epi16(v, quote), _mm_cmpeq_epi16(v, backslash)));
+        };
+        while (end - p >= 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+            if (_mm_movemask_epi8(_mm_or_si128(plain(a), plain(b))))
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(a, b));
+            out += 16;
+            p += 16;
+        }
         while (end - p >= 8) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             const __m128i outside = _mm_or_si128(_mm_cmplt_epi16(v, _mm_set1_epi16(0x20)),
@@ -229,6 +281,90 @@ char* JsonStreamWriter::escape(QStringView text, char* out) {
             *out++ = char(0x80 | ((c >> 6) & 0x3F));
             *out++ = char(0x80 | (c & 0x3F));
         }
+    }
+    return out;
+}
+
+// The same escapes as escape() gives for the decoded text; well-formed
+// sequences are copied as they are. nullptr at a malformed sequence
+// (overlong forms, surrogates and values above U+10FFFF included).
+char* JsonStreamWriter::escapeUtf8(const unsigned char* p, const unsigned char* end, char* out) {
+    static const char kHex[] = "0123456789abcdef";
+    while (p < end) {
+#if defined(__SSE2__)
+        // Sixteen printable ASCII bytes that need no escaping go out as they are
+        // (bytes from 0x80 compare below 0x20 as signed).
+        while (end - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i special = _mm_or_si128(
+                _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))));
+            if (_mm_movemask_epi8(special))
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+            out += 16;
+            p += 16;
+        }
+        if (p == end)
+            break;
+#endif
+        const unsigned char c = *p++;
+        if (c < 0x80) {
+            if (c >= 0x20 && c != '"' && c != '\\') {
+                *out++ = char(c);
+                continue;
+            }
+            *out++ = '\\';
+            switch (c) {
+            case '"':
+                *out++ = '"';
+                break;
+            case '\\':
+                *out++ = '\\';
+                break;
+            case '\n':
+                *out++ = 'n';
+                break;
+            case '\r':
+                *out++ = 'r';
+                break;
+            case '\t':
+                *out++ = 't';
+                break;
+            default:
+                *out++ = 'u';
+                *out++ = '0';
+                *out++ = '0';
+                *out++ = kHex[c >> 4];
+                *out++ = kHex[c & 0xF];
+            }
+            continue;
+        }
+        int needed;
+        unsigned char lower = 0x80;
+        unsigned char upper = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            needed = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            needed = 2;
+            lower = c == 0xE0 ? 0xA0 : 0x80;
+            upper = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            needed = 3;
+            lower = c == 0xF0 ? 0x90 : 0x80;
+            upper = c == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return nullptr;
+        }
+        if (end - p < needed || p[0] < lower || p[0] > upper)
+            return nullptr;
+        for (int i = 1; i < needed; ++i)
+            if ((p[i] & 0xC0) != 0x80)
+                return nullptr;
+        *out++ = char(c);
+        for (int i = 0; i < needed; ++i)
+            *out++ = char(p[i]);
+        p += needed;
     }
     return out;
 }

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QList>
+#include <QByteArrayView>
 #include <QString>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // Writes JSON to a stdio stream as it goes, so output of any size needs
 // only a small buffer. Strings are written as UTF-8; an unpaired surrogate
@@ -23,11 +24,26 @@ public:
     void endArray();
     // An object member's name; the next value is its value. A Latin-1 name
     // is written as it is: it must need no escaping.
-    void key(QLatin1StringView name);
+    void key(QLatin1StringView name) {
+        beforeValue();
+        reserve(size_t(name.size()) + 3);
+        char* out = m_data.get() + m_size;
+        *out++ = '"';
+        // Names are short: a plain loop beats a call to memcpy.
+        for (const char c : name)
+            *out++ = c;
+        *out++ = '"';
+        *out++ = ':';
+        m_size = size_t(out - m_data.get());
+        m_afterKey = true;
+    }
     void key(QStringView name);
 
     void value(QStringView text);
     void value(const std::optional<QString>& text); // null when absent
+    // Text given as UTF-8, written without a trip through UTF-16; false (and
+    // nothing written) when it is not well-formed UTF-8.
+    [[nodiscard]] bool utf8Value(QByteArrayView text);
     void value(qint64 number);
     void value(bool flag);
     void null();
@@ -44,18 +60,37 @@ private:
     static constexpr qsizetype kSlice = 4096; // string units escaped at a time
     static constexpr size_t kRoom = kSpill + 6 * kSlice + 64;
 
-    void beforeValue();
+    void beforeValue() {
+        if (m_afterKey) {
+            m_afterKey = false;
+            return;
+        }
+        reserve(2);
+        if (!m_hasElements.empty()) {
+            if (m_hasElements.back())
+                m_data[m_size++] = ',';
+            m_hasElements.back() = 1;
+        }
+        if (m_breakPending) {
+            m_data[m_size++] = '\n';
+            m_breakPending = false;
+        }
+    }
     void punctuation(char c);
     void raw(const char* text, size_t size);
     void string(QStringView text);
-    char* escape(QStringView text, char* out);
-    void reserve(size_t bytes);
+    static char* escape(QStringView text, char* out);
+    static char* escapeUtf8(const unsigned char* p, const unsigned char* end, char* out);
+    void reserve(size_t bytes) {
+        if (m_size + bytes > kRoom || m_size >= kSpill)
+            spill();
+    }
     void spill();
 
     std::FILE* m_out;
     std::unique_ptr<char[]> m_data;
     size_t m_size = 0;
-    QList<bool> m_hasElements; // per open container
+    std::vector<char> m_hasElements; // per open container: 1 once it has one
     bool m_afterKey = false;
     bool m_breakPending = false;
     bool m_failed = false;

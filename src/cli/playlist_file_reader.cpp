@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-void PlaylistFileReader::read(const QString& path, M3UPlaylistReader& reader) {
+void PlaylistFileReader::read(const QString& path, const std::function<M3UPlaylistReader&()>& start) {
     const auto failure = [&](const QString& reason) {
         return AppError(QStringLiteral("Cannot read ") + path + QStringLiteral(": ") + reason);
     };
@@ -15,22 +15,23 @@ void PlaylistFileReader::read(const QString& path, M3UPlaylistReader& reader) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw failure(file.errorString());
+    M3UPlaylistReader* reader = &start();
     try {
         if (file.isSequential()) {
             // A pipe cannot be read twice: take it whole.
             const QByteArray bytes = file.readAll();
             if (file.error() != QFileDevice::NoError)
                 throw failure(file.errorString());
-            reader.append(PlaylistTextDecoder::decodeAs(bytes, PlaylistTextDecoder::detect(bytes).encoding));
+            reader->append(PlaylistTextDecoder::decodeAs(bytes, PlaylistTextDecoder::detect(bytes).encoding));
         } else {
-            const auto detection = PlaylistTextDecoder::detect(file);
-            PlaylistTextDecoder::decodeAs(file, detection.encoding,
-                                          [&](QStringView text) { reader.append(text); });
+            // A UTF-8 file is parsed while its encoding is being checked.
+            PlaylistTextDecoder::detectAndDecode(
+                file, [&](QStringView text) { reader->append(text); }, [&] { reader = &start(); });
         }
     } catch (const AppError& error) {
         if (file.error() != QFileDevice::NoError)
             throw failure(file.errorString());
         throw;
     }
-    reader.finish();
+    reader->finish();
 }

@@ -11,3 +11,7 @@ struct ChannelRoute {
         return QStringLiteral("ChannelRoute(index: %1, channel: ").arg(index) + channel.name + u')';
     }
 };
+
+// Its members hold only pointers to shared data, never into the record itself:
+// lists move it by copying bytes rather than element by element.
+Q_DECLARE_TYPEINFO(ChannelRoute, Q_RELOCATABLE_TYPE);

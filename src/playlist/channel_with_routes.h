@@ -27,3 +27,7 @@ struct ChannelWithRoutes {
                QStringLiteral(", group: ") + group + QStringLiteral(", routes: %1)").arg(routes.size());
     }
 };
+
+// Its members hold only pointers to shared data, never into the record itself:
+// lists move it by copying bytes rather than element by element.
+Q_DECLARE_TYPEINFO(ChannelWithRoutes, Q_RELOCATABLE_TYPE);

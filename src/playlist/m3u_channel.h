@@ -22,3 +22,7 @@ struct M3UChannel {
     // Diagnostic text; never shows the licence key.
     QString toString() const;
 };
+
+// Its members hold only pointers to shared data, never into the record itself:
+// lists move it by copying bytes rather than element by element.
+Q_DECLARE_TYPEINFO(M3UChannel, Q_RELOCATABLE_TYPE);

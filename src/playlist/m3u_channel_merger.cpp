@@ -28,22 +28,33 @@ qsizetype M3UChannelMerger::groupOf(const QString& title) {
 
 qsizetype M3UChannelMerger::findSlot(qint32 group, const QString& name, size_t hash) const {
     const qsizetype mask = m_slots.size() - 1;
+    const quint32 tag = quint32(hash);
     for (qsizetype slot = qsizetype(hash) & mask;; slot = (slot + 1) & mask) {
-        const qint32 channel = m_slots[slot];
-        if (channel < 0 || (m_hashOf[channel] == quint32(hash) && m_groupOf[channel] == group &&
-                            sameText(m_channels[channel].name, name)))
+        const quint64 entry = m_slots[slot];
+        if (!entry)
             return slot;
+        if (quint32(entry >> 32) == tag) {
+            const qint32 channel = qint32(quint32(entry)) - 1;
+            if (m_groupOf[channel] == group && sameText(m_channels[channel].name, name))
+                return slot;
+        }
     }
 }
 
+// The kept low half of each hash picks the same slot as the whole hash: the
+// table never reaches 2^32 slots.
 void M3UChannelMerger::growSlots() {
-    m_slots = QList<qint32>(std::max<qsizetype>(64, m_slots.size() * 2), -1);
+    const QList<quint64> old =
+        std::exchange(m_slots, QList<quint64>(std::max<qsizetype>(64, m_slots.size() * 2), 0));
     const qsizetype mask = m_slots.size() - 1;
-    for (qint32 channel = 0; channel < qint32(m_channels.size()); ++channel) {
-        qsizetype slot = qsizetype(channelHash(m_groupOf[channel], m_channels[channel].name)) & mask;
-        while (m_slots[slot] >= 0)
+    quint64* const table = m_slots.data();
+    for (const quint64 entry : old) {
+        if (!entry)
+            continue;
+        qsizetype slot = qsizetype(entry >> 32) & mask;
+        while (table[slot])
             slot = (slot + 1) & mask;
-        m_slots[slot] = channel;
+        table[slot] = entry;
     }
 }
 
@@ -58,23 +69,28 @@ void M3UChannelMerger::add(M3UChannel entry) {
         growSlots();
     const size_t hash = channelHash(g, entry.name);
     const qsizetype slot = findSlot(g, entry.name, hash);
-    if (const qint32 found = m_slots[slot]; found >= 0) {
-        ChannelWithRoutes& channel = m_channels[found];
+    if (const quint64 taken = m_slots[slot]) {
+        ChannelWithRoutes& channel = m_channels[qint32(quint32(taken)) - 1];
         entry.name = channel.name;
         if (entry.id == channel.id)
             entry.id = channel.id;
         if (entry.logo && entry.logo == channel.logo)
             entry.logo = channel.logo;
         QList<ChannelRoute>& routes = channel.routes;
-        // Exact room for the usual few routes, doubling beyond.
-        if (routes.size() == routes.capacity())
-            routes.reserve(routes.size() < 4 ? routes.size() + 1 : routes.size() * 2);
+        // Exact room for the usual few routes, doubling beyond. Moved by
+        // hand: QList::reserve() copies the routes, a count change per text.
+        if (routes.size() == routes.capacity()) {
+            QList<ChannelRoute> grown;
+            grown.reserve(routes.size() < 4 ? routes.size() + 1 : routes.size() * 2);
+            for (ChannelRoute& route : routes)
+                grown.append(std::move(route));
+            routes = std::move(grown);
+        }
         routes.append(ChannelRoute{int(routes.size() + 1), std::move(entry)});
         return;
     }
-    m_slots[slot] = qint32(m_channels.size());
+    m_slots[slot] = quint64(quint32(hash)) << 32 | quint32(m_channels.size() + 1);
     m_groupOf.append(g);
-    m_hashOf.append(quint32(hash));
     ++group.size;
     ChannelWithRoutes channel{entry.id, entry.name, group.title, entry.logo, {}};
     channel.routes.reserve(1);
@@ -84,7 +100,6 @@ void M3UChannelMerger::add(M3UChannel entry) {
 
 QList<ChannelWithRoutes> M3UChannelMerger::takeChannels() {
     m_slots = {};
-    m_hashOf = {};
     // Where each channel goes, then the moves in place, cycle by cycle.
     QList<qsizetype> next(m_groups.size());
     qsizetype start = 0;

@@ -33,8 +33,9 @@ private:
     // lists would each keep spare room.
     QList<ChannelWithRoutes> m_channels;
     QList<qint32> m_groupOf;
-    QList<quint32> m_hashOf;
-    // Open addressing over channel positions (-1: empty), at most half full:
-    // a few bytes per channel where a hash per group costs tens.
-    QList<qint32> m_slots;
+    // Open addressing, at most half full: a few bytes per channel where a hash
+    // per group costs tens. A slot holds the low half of the channel's hash
+    // above its position + 1 (0: empty), so a probe that misses reads no
+    // channel.
+    QList<quint64> m_slots;
 };

@@ -130,6 +130,36 @@ qint64 countControls(QStringView text) {
     return count;
 }
 
+// The same count on UTF-8 bytes: in well-formed UTF-8 those units come from
+// single bytes below 32 and from nothing else.
+qint64 countControlBytes(QByteArrayView bytes) {
+    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
+    const uchar* const end = p + bytes.size();
+    qint64 count = 0;
+#if defined(__SSE2__)
+    const __m128i highest = _mm_set1_epi8(0x1F);
+    const __m128i tab = _mm_set1_epi8(0x09);
+    const __m128i lf = _mm_set1_epi8(0x0A);
+    const __m128i cr = _mm_set1_epi8(0x0D);
+    while (end - p >= 16) {
+        // 8-bit lane counters, summed before they can overflow.
+        __m128i lanes = _mm_setzero_si128();
+        for (int round = 0; round < 255 && end - p >= 16; ++round, p += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, highest), v);
+            const __m128i allowed = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf)),
+                                                 _mm_cmpeq_epi8(v, cr));
+            lanes = _mm_sub_epi8(lanes, _mm_andnot_si128(allowed, low));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+        count += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+    }
+#endif
+    for (; p < end; ++p)
+        count += *p < 32 && *p != '\t' && *p != '\n' && *p != '\r';
+    return count;
+}
+
 bool hasMarker(QStringView text) {
     for (qsizetype i = text.indexOf(u"#EXT"); i >= 0; i = text.indexOf(u"#EXT", i + 1)) {
         const QStringView rest = text.sliced(i + 4);
@@ -143,8 +173,14 @@ bool hasMarker(QStringView text) {
 class TextStats {
 public:
     void add(QStringView piece) {
-        m_length += piece.size();
         m_controls += countControls(piece);
+        addOutline(piece);
+    }
+
+    // add() without the count of control characters, for text whose count
+    // comes from its bytes (addControls).
+    void addOutline(QStringView piece) {
+        m_length += piece.size();
         if (m_marker)
             return;
         // A marker may straddle two pieces.
@@ -159,6 +195,8 @@ public:
         std::copy_n(keep.utf16(), keep.size(), m_tail);
         m_tailSize = keep.size();
     }
+
+    void addControls(qint64 count) { m_controls += count; }
 
     // The marker implies the text is not blank.
     bool looksLikePlaylist() const { return m_marker && m_controls * 100 < m_length * 5; }
@@ -288,6 +326,54 @@ void PlaylistTextDecoder::decodeAs(QIODevice& device, Encoding encoding,
     chunkSize = fittedChunk(chunkSize, device.isSequential() ? chunkSize : device.size());
     if (const auto error = tryDecode(deviceReader(device, chunkSize), encoding, chunkSize, sink))
         throw AppError(*error);
+}
+
+PlaylistTextDecoder::Encoding
+PlaylistTextDecoder::detectAndDecode(QIODevice& device, const std::function<void(QStringView)>& sink,
+                                     const std::function<void()>& restart, qsizetype chunkSize) {
+    chunkSize = fittedChunk(chunkSize, device.isSequential() ? chunkSize : device.size());
+    const ChunkReader read = deviceReader(device, chunkSize);
+    QByteArray head;
+    read([&](QByteArrayView chunk) {
+        head += chunk.first(std::min<qsizetype>(3 - head.size(), chunk.size()));
+        return head.size() < 3;
+    });
+    if (!head.isEmpty()) {
+        // The two first candidates of detectIn(), tried with the text handed on.
+        const Encoding first = head == QByteArrayView(kBom) ? Encoding::Utf8WithBom : Encoding::Utf8;
+        TextStats stats;
+        // Controls are counted on the bytes, twice as fast as on the text;
+        // the count is only used when all of them turn out to be UTF-8.
+        const ChunkReader counted = [&](const ChunkConsumer& consume) {
+            read([&](QByteArrayView chunk) {
+                stats.addControls(countControlBytes(chunk));
+                return consume(chunk);
+            });
+        };
+        std::optional<AppError> sinkError;
+        const auto speculative = [&](QStringView text) {
+            if (first == Encoding::Utf8)
+                stats.addOutline(text);
+            if (sinkError)
+                return;
+            try {
+                sink(text);
+            } catch (const AppError& error) {
+                sinkError = error; // the text may yet turn out to be in another encoding
+            }
+        };
+        if (!tryDecode(first == Encoding::Utf8 ? counted : read, first, chunkSize, speculative) &&
+            (first == Encoding::Utf8WithBom || stats.looksLikePlaylist())) {
+            if (sinkError)
+                throw *sinkError;
+            return first;
+        }
+        restart();
+    }
+    const Detection detection = detectIn(read, chunkSize);
+    if (const auto error = tryDecode(read, detection.encoding, chunkSize, sink))
+        throw AppError(*error);
+    return detection.encoding;
 }
 
 void PlaylistTextDecoder::log(const Detection& detection) {

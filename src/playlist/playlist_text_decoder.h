@@ -52,6 +52,14 @@ public:
     static void decodeAs(QIODevice& device, Encoding encoding, const std::function<void(QStringView)>& sink,
                          qsizetype chunkSize = kChunkSize);
 
+    // detect() then decodeAs(), reading a UTF-8 file once: the text goes to
+    // `sink` while the detection reads it as UTF-8. When the detection settles
+    // on another encoding, `restart` is called and the text goes to `sink`
+    // again from its start, in that encoding. What `sink` throws is raised
+    // once the detection is known to agree with the text it was given.
+    static Encoding detectAndDecode(QIODevice& device, const std::function<void(QStringView)>& sink,
+                                    const std::function<void()>& restart, qsizetype chunkSize = kChunkSize);
+
     // Writes a detection's lines through LoggerService.
     static void log(const Detection& detection);
 };

@@ -23,6 +23,19 @@ char16_t* Utf8Decoder::decode(QByteArrayView bytes, char16_t* out) {
                 out += n;
                 continue;
             }
+            // Whole two- and three-byte sequences with the usual continuation
+            // range (all but E0 and ED) are decoded at once.
+            if (b >= 0xC2 && b <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+                *out++ = char16_t((b & 0x1F) << 6 | (p[1] & 0x3F));
+                p += 2;
+                continue;
+            }
+            if (b >= 0xE1 && b <= 0xEF && b != 0xED && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
+                (p[2] & 0xC0) == 0x80) {
+                *out++ = char16_t((b & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+                p += 3;
+                continue;
+            }
             ++p;
             if (b >= 0xC2 && b <= 0xDF) {
                 m_needed = 1;

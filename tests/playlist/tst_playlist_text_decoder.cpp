@@ -32,6 +32,29 @@ Encoding detectedInChunks(const QByteArray& bytes, qsizetype chunkSize) {
     return PlaylistTextDecoder::detect(buffer, chunkSize).encoding;
 }
 
+// detectAndDecode(): the encoding, the text after the last restart, and how
+// many restarts there were.
+struct OnePass {
+    Encoding encoding;
+    QString text;
+    int restarts = 0;
+};
+
+OnePass decodedInOnePass(const QByteArray& bytes, qsizetype chunkSize) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    OnePass out;
+    out.encoding = PlaylistTextDecoder::detectAndDecode(
+        buffer, [&](QStringView piece) { out.text += piece; },
+        [&] {
+            out.text.clear();
+            ++out.restarts;
+        },
+        chunkSize);
+    return out;
+}
+
 QStringList messages(const PlaylistTextDecoder::Detection& detection) {
     QStringList out;
     for (const auto& line : detection.log)
@@ -124,7 +147,34 @@ private Q_SLOTS:
         for (const qsizetype chunkSize : {1, 2, 3, 5}) {
             QCOMPARE(detectedInChunks(bytes, chunkSize), encoding);
             QCOMPARE(decodedInChunks(bytes, encoding, chunkSize), text);
+            // Detecting while decoding agrees, and reads UTF-8 once.
+            const OnePass onePass = decodedInOnePass(bytes, chunkSize);
+            QCOMPARE(onePass.encoding, encoding);
+            QCOMPARE(onePass.text, text);
+            QCOMPARE(onePass.restarts,
+                     bytes.isEmpty() || encoding == Encoding::Utf8 || encoding == Encoding::Utf8WithBom ? 0
+                                                                                                        : 1);
         }
+    }
+
+    // What the sink throws while the encoding is still open counts only when
+    // the text it was given stands.
+    void onePassRaisesOnlyForTheTextThatStands() {
+        const auto run = [](const QByteArray& bytes) {
+            QBuffer buffer;
+            buffer.setData(bytes);
+            buffer.open(QIODevice::ReadOnly);
+            bool restarted = false;
+            return PlaylistTextDecoder::detectAndDecode(
+                buffer,
+                [&](QStringView) {
+                    if (!restarted)
+                        throw AppError(u"refused"_s);
+                },
+                [&] { restarted = true; }, 4);
+        };
+        QVERIFY_THROWS_EXCEPTION(AppError, run(kHead + "name" + kTail));
+        QCOMPARE(run(kHead + "\xD6\xD0\xCE\xC4" + kTail), Encoding::Gbk);
     }
 
     void strictEncodingsRefuseForeignBytes() {

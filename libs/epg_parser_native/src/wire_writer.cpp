@@ -75,16 +75,6 @@ void WireWriter::patchI64(size_t offset, int64_t value) {
     storeLittleEndian(m_data + offset, static_cast<uint64_t>(value));
 }
 
-void WireWriter::append(const void* bytes, size_t count) {
-    if (m_capacity - m_size < count) {
-        reserveMore(count);
-    }
-    if (count > 0) {
-        std::memcpy(m_data + m_size, bytes, count);
-    }
-    m_size += count;
-}
-
 void WireWriter::reserveMore(size_t count) {
     if (count > std::numeric_limits<size_t>::max() / 2 - m_size) {
         throw std::bad_alloc();

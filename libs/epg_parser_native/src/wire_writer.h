@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -35,7 +36,17 @@ public:
     size_t size() const { return m_size; }
 
 private:
-    void append(const void* bytes, size_t count);
+    // Inline: most values are a few bytes, and a call per value costs more
+    // than the copy.
+    void append(const void* bytes, size_t count) {
+        if (m_capacity - m_size < count) {
+            reserveMore(count);
+        }
+        if (count > 0) {
+            std::memcpy(m_data + m_size, bytes, count);
+        }
+        m_size += count;
+    }
     void reserveMore(size_t count);
 
     uint8_t* m_data = nullptr;

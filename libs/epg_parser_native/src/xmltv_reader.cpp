@@ -59,7 +59,9 @@ XmltvReader::XmltvReader(WireWriter& out, const ChannelIdSet* channelIds)
     }
     XML_SetUserData(m_parser, this);
     XML_SetElementHandler(m_parser, &XmltvReader::onStart, &XmltvReader::onEnd);
-    XML_SetCharacterDataHandler(m_parser, &XmltvReader::onText);
+    // The text handler is set only while a field is captured: most text (the
+    // layout between elements, the fields and records not read) then costs
+    // expat no call at all.
 }
 
 XmltvReader::~XmltvReader() {
@@ -129,7 +131,7 @@ void XmltvReader::onEnd(void* self, const char* /*name*/) {
 
 void XmltvReader::onText(void* self, const char* text, int length) {
     auto* reader = static_cast<XmltvReader*>(self);
-    if (reader->m_capture == nullptr || reader->m_error) {
+    if (reader->m_error) {
         return;
     }
     try {
@@ -166,6 +168,7 @@ void XmltvReader::startElement(const char* name, const char** attributes) {
         }
         if (m_capture != nullptr) {
             m_captureDepth = m_depth;
+            XML_SetCharacterDataHandler(m_parser, &XmltvReader::onText);
         }
     }
 }
@@ -174,6 +177,7 @@ void XmltvReader::endElement() {
     if (m_depth == m_captureDepth) {
         m_capture = nullptr;
         m_captureDepth = 0;
+        XML_SetCharacterDataHandler(m_parser, nullptr);
     } else if (m_depth == kRecordDepth && m_inRecord) {
         m_inRecord = false;
         if (m_channelIds == nullptr) {

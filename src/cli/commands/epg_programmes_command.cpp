@@ -19,25 +19,36 @@ int epgProgrammes(const QStringList& arguments) {
     const QByteArray reply =
         blockingWait(bridge::EpgBridge::parseEpgForChannelsReply(arguments.first(), arguments.mid(1), 7));
 
-    // Written as decoded: the reply is the only copy of the programmes in memory.
+    // Written as read: the reply is the only copy of the programmes in memory,
+    // and its UTF-8 texts go out without a trip through UTF-16.
     bridge::WireReader reader(QByteArrayView(reply).sliced(1));
     const int32_t count = reader.readCount(bridge::WireReader::kMinProgrammeBytes);
     JsonStreamWriter out(session.result());
+    const auto text = [&](QByteArrayView bytes) {
+        if (!out.utf8Value(bytes)) // raises the decoder's error
+            out.value(QStringView(bridge::WireReader::decodeText(bytes)));
+    };
     out.beginArray();
     for (int32_t i = 0; i < count; ++i) {
-        const bridge::EpgProgramme p = reader.readProgramme();
         out.lineBreak();
         out.beginObject();
         out.key(QLatin1StringView("channelId"));
-        out.value(QStringView(p.channelId));
+        text(reader.readByteList());
         out.key(QLatin1StringView("title"));
-        out.value(QStringView(p.title));
+        text(reader.readByteList());
         out.key(QLatin1StringView("start"));
-        out.value(qint64(p.startSeconds));
+        out.value(qint64(reader.readInt64()));
         out.key(QLatin1StringView("stop"));
-        out.value(qint64(p.stopSeconds));
+        out.value(qint64(reader.readInt64()));
         out.key(QLatin1StringView("description"));
-        out.value(p.description);
+        if (reader.readBool())
+            text(reader.readByteList());
+        else
+            out.null();
+        // Two texts the application reads and drops; still checked.
+        for (int extra = 0; extra < 2; ++extra)
+            if (reader.readBool())
+                bridge::WireReader::decodeText(reader.readByteList());
         out.endObject();
     }
     out.lineBreak();

@@ -4,14 +4,21 @@
 #include "cli/playlist_file_reader.h"
 #include "playlist/m3u_channel_merger.h"
 
+#include <optional>
+
 namespace {
 
 int mergeM3u(const QStringList& arguments) {
     // Entries go straight into the merge: no list of all entries is kept.
-    auto& merger = keepUntilExit(std::make_unique<M3UChannelMerger>());
-    M3UPlaylistReader reader([&](M3UChannel&& entry) { merger.add(std::move(entry)); });
-    PlaylistFileReader::read(arguments.value(0), reader);
-    const auto& channels = keepUntilExit(std::make_unique<QList<ChannelWithRoutes>>(merger.takeChannels()));
+    std::unique_ptr<M3UChannelMerger> merger;
+    std::optional<M3UPlaylistReader> reader;
+    PlaylistFileReader::read(arguments.value(0), [&]() -> M3UPlaylistReader& {
+        merger = std::make_unique<M3UChannelMerger>();
+        reader.emplace([&merger](M3UChannel&& entry) { merger->add(std::move(entry)); });
+        return *reader;
+    });
+    const auto& channels = keepUntilExit(
+        std::make_unique<QList<ChannelWithRoutes>>(keepUntilExit(std::move(merger)).takeChannels()));
 
     JsonStreamWriter out(stdout);
     out.beginObject();

@@ -3,6 +3,8 @@
 #include "cli/json_stream_writer.h"
 #include "cli/playlist_file_reader.h"
 
+#include <optional>
+
 namespace {
 
 void writeHeaders(JsonStreamWriter& out, const std::optional<HeaderMap>& headers) {
@@ -20,13 +22,17 @@ void writeHeaders(JsonStreamWriter& out, const std::optional<HeaderMap>& headers
 
 int parseM3u(const QStringList& arguments) {
     auto& entries = keepUntilExit(std::make_unique<QList<M3UChannel>>());
-    M3UPlaylistReader reader([&](M3UChannel&& entry) { entries.append(std::move(entry)); });
-    PlaylistFileReader::read(arguments.value(0), reader);
+    std::optional<M3UPlaylistReader> reader;
+    PlaylistFileReader::read(arguments.value(0), [&]() -> M3UPlaylistReader& {
+        entries.clear();
+        reader.emplace([&](M3UChannel&& entry) { entries.append(std::move(entry)); });
+        return *reader;
+    });
 
     JsonStreamWriter out(stdout);
     out.beginObject();
     out.key(QLatin1StringView("epgUrl"));
-    out.value(reader.epgUrl());
+    out.value(reader->epgUrl());
     out.key(QLatin1StringView("entries"));
     out.beginArray();
     for (const M3UChannel& entry : entries) {

@@ -40,7 +40,10 @@ QByteArrayView WireReader::readByteList() {
 }
 
 QString WireReader::readText() {
-    const QByteArrayView bytes = readByteList();
+    return decodeText(readByteList());
+}
+
+QString WireReader::decodeText(QByteArrayView bytes) {
     // Keeps a leading byte-order mark as a character, like every other one.
     QStringDecoder decoder(QStringDecoder::Utf8,
                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);

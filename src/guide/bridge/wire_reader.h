@@ -26,6 +26,8 @@ public:
     // A view into the read bytes.
     QByteArrayView readByteList();
     QString readText();
+    // The text of encoded UTF-8 bytes, as readText() gives it.
+    static QString decodeText(QByteArrayView bytes);
     std::optional<QString> readOptionalText();
     QStringList readTextList();
     // A list's element count, checked against the bytes left (each element
