@@ -22,7 +22,6 @@
 #include "app_startup.h"
 #include "bench_support.h"
 #include "guide/epg_provider.h"
-#include "guide/epg_service.h"
 #include "guide/guide_clock.h"
 #include "playlist/blocking_wait.h"
 #include "playlist/m3u_source_service.h"
@@ -48,6 +47,7 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <clocale>
+#include <ctime>
 #include <iostream>
 #include <map>
 
@@ -69,7 +69,8 @@ struct Setup {
     int textPathsRunning = 0;
     // Filled by the runs, read by the report.
     qint64 programmeBytes = 0;
-    double longestStallMs = 0;
+    double longestStallMs = 0;      // from the click on
+    double longestGuideStallMs = 0; // from the start of the guide's load on
     double peakGrowthBytes = 0;
     int rowsWithProgramme = 0;
 };
@@ -92,7 +93,15 @@ void resetPeak() {
         refs.write("5");
 }
 
-// Counts how long the interface thread went without running a 2-ms timer.
+qint64 threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// Counts how long the interface thread went without running a 2-ms timer;
+// a stall in which the thread used little CPU of its own was a wait (for the
+// processor, a lock or the display), not work.
 class StallMeter {
 public:
     StallMeter() {
@@ -100,19 +109,36 @@ public:
         m_timer.setInterval(2);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             const qint64 gap = m_since.restart();
+            const qint64 cpu = threadCpuMs();
+            const qint64 busy = cpu - m_cpuAtTick; // how much of the gap the thread itself worked
+            m_cpuAtTick = cpu;
             if (gap > m_longest) {
                 m_longest = gap;
                 m_endedAt = m_clock.elapsed();
             }
+            if (m_inPhase)
+                m_phaseLongest = std::max(m_phaseLongest, gap);
             if (gap > 50 && qEnvironmentVariableIsSet("QUORVEL_BENCH_VERBOSE"))
-                std::cerr << "  stall " << gap << " ms ended at " << m_clock.elapsed() << " ms\n";
+                std::cerr << "  stall " << gap << " ms (" << busy << " ms on the thread's own CPU) ended at "
+                          << m_clock.elapsed() << " ms\n";
         });
         m_since.start();
         m_clock.start();
+        m_cpuAtTick = threadCpuMs();
         m_timer.start();
     }
     qint64 longestMs() const { return m_longest; }
     qint64 longestEndedAtMs() const { return m_endedAt; }
+    // From now on stalls are also counted apart (the guide's own stretch).
+    void startPhase() {
+        if (!m_inPhase) {
+            m_inPhase = true;
+            m_phaseStartedAt = m_clock.elapsed();
+        }
+    }
+    bool inPhase() const { return m_inPhase; }
+    qint64 phaseLongestMs() const { return m_phaseLongest; }
+    qint64 phaseStartedAtMs() const { return m_phaseStartedAt; }
 
 private:
     QTimer m_timer;
@@ -120,6 +146,10 @@ private:
     QElapsedTimer m_clock;
     qint64 m_longest = 0;
     qint64 m_endedAt = 0;
+    qint64 m_cpuAtTick = 0;
+    bool m_inPhase = false;
+    qint64 m_phaseLongest = 0;
+    qint64 m_phaseStartedAt = 0;
 };
 
 EPGProvider* guide() {
@@ -174,6 +204,7 @@ bool leavePage() {
 
 void BM_OpenToProgrammesOnAir(benchmark::State& state) {
     double stall = 0;
+    double guideStall = 0;
     double growth = 0;
     for (auto _ : state) {
         // Each open is a first one: no same-day guide text, no loaded guide.
@@ -196,14 +227,14 @@ void BM_OpenToProgrammesOnAir(benchmark::State& state) {
         StallMeter meter;
         QElapsedTimer clock;
         clock.start();
-        if (!g_setup->driver.click(card) || !waitUntil(
-                                                [] {
-                                                    return guide()->isLoaded() && !guide()->isLoading() &&
-                                                           browser() &&
-                                                           browser()->property("opened").toBool() &&
-                                                           visibleRowsShowProgrammes();
-                                                },
-                                                600000)) {
+        const qsizetype logBefore = g_setup->env->logText().size();
+        const auto shown = [&meter] {
+            if (guide()->isLoading())
+                meter.startPhase(); // the page is up and the guide's load began
+            return meter.inPhase() && guide()->isLoaded() && !guide()->isLoading() && browser() &&
+                   browser()->property("opened").toBool() && visibleRowsShowProgrammes();
+        };
+        if (!g_setup->driver.click(card) || !waitUntil(shown, 600000)) {
             state.SkipWithError("the rows did not show their programmes");
             return;
         }
@@ -216,13 +247,20 @@ void BM_OpenToProgrammesOnAir(benchmark::State& state) {
         }
         const qint64 growthKb = statusKb("VmHWM:") - before;
         stall = std::max(stall, double(meter.longestMs()));
+        guideStall = std::max(guideStall, double(meter.phaseLongestMs()));
         growth = std::max(growth, double(growthKb) * 1024.0);
         g_setup->rowsWithProgramme = rowsWithProgramme();
         if (qEnvironmentVariableIsSet("QUORVEL_BENCH_VERBOSE"))
             std::cerr << "rows shown at " << shownAt << " ms, background fetch ended at " << clock.elapsed()
                       << " ms; longest stall " << meter.longestMs() << " ms ending at "
                       << meter.longestEndedAtMs() << " ms; peak growth " << growthKb / 1024 << " MB; "
-                      << g_setup->rowsWithProgramme << " rows with a programme\n";
+                      << g_setup->rowsWithProgramme << " rows with a programme; guide load began at "
+                      << meter.phaseStartedAtMs() << " ms, longest stall after it " << meter.phaseLongestMs()
+                      << " ms\n";
+        if (qEnvironmentVariableIsSet("QUORVEL_BENCH_VERBOSE")) // the guide's steps, as logged
+            for (const QByteArray& line : g_setup->env->logText().mid(logBefore).split('\n'))
+                if (line.contains("EPG") || line.contains("Loaded") || line.contains("Loading"))
+                    std::cerr << "    " << line.constData() << '\n';
 
         if (!leavePage()) {
             state.SkipWithError("the player page did not close");
@@ -231,8 +269,10 @@ void BM_OpenToProgrammesOnAir(benchmark::State& state) {
         blockingWait(M3USourceService::deleteSource(created));
     }
     g_setup->longestStallMs = stall;
+    g_setup->longestGuideStallMs = guideStall;
     g_setup->peakGrowthBytes = growth;
     state.counters["max_stall_ms"] = stall;
+    state.counters["guide_stall_ms"] = guideStall;
     state.counters["peak_growth_MB"] = growth / 1e6;
     state.counters["rows_with_programme"] = g_setup->rowsWithProgramme;
 }
@@ -318,6 +358,8 @@ public:
             << " (goal <= 1.5): " << verdict(ratio <= 1.5) << '\n'
             << "longest interface stall = " << g_setup->longestStallMs
             << " ms (goal <= 50): " << verdict(g_setup->longestStallMs <= 50) << '\n'
+            << "  of which while the guide loads = " << g_setup->longestGuideStallMs
+            << " ms (goal <= 50): " << verdict(g_setup->longestGuideStallMs <= 50) << '\n'
             << "peak memory growth = " << g_setup->peakGrowthBytes / 1e6 << " MB = " << growthX
             << " x the programmes' " << programmes / 1e6 << " MB (goal <= 2): " << verdict(growthX <= 2.0)
             << '\n'
@@ -404,14 +446,14 @@ int main(int argc, char** argv) {
     setup.app = std::make_unique<AppStartup>();
     if (!setup.app->start())
         return 1;
-    // The application's own background fetch (as start-up sets it), counted
-    // so that each open ends with it.
+    // The application's own background fetch, counted so that each open
+    // ends with it.
     M3USourceService::setEpgLoadStarter(
-        [](QString url, std::optional<HeaderMap> headers, std::optional<QString> userAgent) -> QCoro::Task<> {
+        [appStarter = M3USourceService::epgLoadStarter()](QString url, std::optional<HeaderMap> headers,
+                                                          std::optional<QString> userAgent) -> QCoro::Task<> {
             ++g_setup->textPathsRunning;
             try {
-                QCoro::Task<QString> loading =
-                    EPGService::loadEPG(std::move(url), std::move(headers), std::move(userAgent));
+                QCoro::Task<> loading = appStarter(std::move(url), std::move(headers), std::move(userAgent));
                 co_await loading;
             } catch (...) {
                 --g_setup->textPathsRunning;
