@@ -73,10 +73,13 @@ void AppStartup::wireHooks() {
                                                                   ? PlaybackEngines::vlc()
                                                                   : PlayerFactory::Creator());
 
-    // Loading a source fetches the day's guide of its playlist in the background.
+    // Loading a source fetches the day's guide of its playlist in the
+    // background. Nothing reads the text it would return: only the cache is kept.
     M3USourceService::setEpgLoadStarter(
         [](QString url, std::optional<HeaderMap> headers, std::optional<QString> userAgent) -> QCoro::Task<> {
-            co_await EPGService::loadEPG(std::move(url), std::move(headers), std::move(userAgent));
+            QCoro::Task<> fetching =
+                EPGService::prefetchEPG(std::move(url), std::move(headers), std::move(userAgent));
+            co_await fetching;
         });
 
     // The player page loads its source's guides into the application's guide

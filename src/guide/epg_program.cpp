@@ -5,16 +5,27 @@
 #include <cmath>
 
 EPGProgram::EPGProgram(QString channelId, QString title, const QDateTime& startTime, const QDateTime& endTime,
-                       std::optional<QString> description)
-    : m_data(std::make_shared<const Data>(
-          Data{std::move(channelId), std::move(title), startTime.toLocalTime(), endTime.toLocalTime(),
-               std::move(description), startTime.toMSecsSinceEpoch(), endTime.toMSecsSinceEpoch()})) {}
+                       std::optional<QString> description) {
+    auto data = std::make_shared<Data>(std::move(channelId), std::move(title), std::move(description),
+                                       startTime.toMSecsSinceEpoch(), endTime.toMSecsSinceEpoch());
+    std::call_once(data->localTimesMade, [&] {
+        data->startTime = startTime.toLocalTime();
+        data->endTime = endTime.toLocalTime();
+    });
+    m_data = std::move(data);
+}
 
 EPGProgram EPGProgram::fromEpochMilliseconds(QString channelId, QString title, qint64 startMs, qint64 endMs,
                                              std::optional<QString> description) {
-    return EPGProgram(std::make_shared<const Data>(
-        Data{std::move(channelId), std::move(title), QDateTime::fromMSecsSinceEpoch(startMs, Qt::LocalTime),
-             QDateTime::fromMSecsSinceEpoch(endMs, Qt::LocalTime), std::move(description), startMs, endMs}));
+    return EPGProgram(std::make_shared<const Data>(std::move(channelId), std::move(title),
+                                                   std::move(description), startMs, endMs));
+}
+
+void EPGProgram::makeLocalTimes() const {
+    std::call_once(m_data->localTimesMade, [data = m_data.get()] {
+        data->startTime = QDateTime::fromMSecsSinceEpoch(data->startMs, Qt::LocalTime);
+        data->endTime = QDateTime::fromMSecsSinceEpoch(data->endMs, Qt::LocalTime);
+    });
 }
 
 bool EPGProgram::isLive() const {

@@ -11,13 +11,16 @@
 
 #include <QCoroFuture>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
 #include <QPromise>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QStringDecoder>
+#include <QTimer>
 #include <zlib.h>
 
 namespace {
@@ -52,38 +55,6 @@ std::optional<QString> headerValue(const HeaderMap& headers, QLatin1String name)
     return std::nullopt;
 }
 
-// Every member of a (possibly multi-member) gzip stream; throws on damage.
-QByteArray gunzip(const QByteArray& compressed) {
-    z_stream stream{};
-    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
-        throw AppError(QStringLiteral("cannot start the gzip decoder"));
-    QByteArray out;
-    QByteArray chunk(256 * 1024, Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.constData()));
-    stream.avail_in = uInt(compressed.size());
-    int status = Z_OK;
-    while (true) {
-        stream.next_out = reinterpret_cast<Bytef*>(chunk.data());
-        stream.avail_out = uInt(chunk.size());
-        status = inflate(&stream, Z_NO_FLUSH);
-        out.append(chunk.constData(), chunk.size() - qsizetype(stream.avail_out));
-        if (status == Z_STREAM_END) {
-            if (stream.avail_in == 0)
-                break;
-            inflateReset(&stream); // another member follows
-            continue;
-        }
-        if (status != Z_OK) {
-            const QString reason =
-                stream.msg ? QString::fromLatin1(stream.msg) : QStringLiteral("corrupt data");
-            inflateEnd(&stream);
-            throw AppError(status == Z_BUF_ERROR ? QStringLiteral("truncated gzip data") : reason);
-        }
-    }
-    inflateEnd(&stream);
-    return out;
-}
-
 QString readUtf8File(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -95,32 +66,160 @@ QString readUtf8File(const QString& path) {
     return text;
 }
 
+// How many leading bytes end on a whole UTF-8 sequence: a sequence cut off by
+// the end waits for the next piece, so that decoding piece by piece gives
+// what decoding the whole would.
+qsizetype wholeSequencesLength(QByteArrayView bytes) {
+    const qsizetype n = bytes.size();
+    for (qsizetype back = 1; back <= 3 && back <= n; ++back) {
+        const quint8 c = quint8(bytes[n - back]);
+        if ((c & 0xC0) == 0x80)
+            continue;
+        const qsizetype need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return need > back ? n - back : n;
+    }
+    return n;
+}
+
+// Writes bytes as leniently decoded UTF-8 text (malformed sequences
+// replaced), piece by piece: a guide of hundreds of MB never exists whole.
+class LenientTextFile {
+public:
+    explicit LenientTextFile(const QString& path)
+        : m_file(path) {
+        if (!m_file.open(QIODevice::WriteOnly))
+            fail();
+    }
+    void add(QByteArrayView bytes) {
+        m_pending.append(bytes);
+        const qsizetype whole = wholeSequencesLength(m_pending);
+        write(QByteArrayView(m_pending).first(whole));
+        m_pending.remove(0, whole);
+    }
+    // The text's length in UTF-16 units.
+    qsizetype commit() {
+        write(m_pending);
+        m_pending.clear();
+        if (!m_file.commit())
+            fail();
+        return m_length;
+    }
+
+private:
+    void write(QByteArrayView bytes) {
+        if (bytes.isEmpty())
+            return;
+        const QString text = QString::fromUtf8(bytes);
+        m_length += text.size();
+        const QByteArray utf8 = text.toUtf8();
+        if (m_file.write(utf8) != utf8.size())
+            fail();
+    }
+    [[noreturn]] void fail() {
+        throw AppError(QStringLiteral("Cannot write ") + m_file.fileName() + QStringLiteral(": ") +
+                       m_file.errorString());
+    }
+    QSaveFile m_file;
+    QByteArray m_pending;
+    qsizetype m_length = 0;
+};
+
+// A decompression failure, told apart from file errors.
+struct GzipError {
+    QString reason;
+};
+
+// Every member of a (possibly multi-member) gzip file into `text`; throws
+// GzipError on damage.
+void gunzipInto(const QString& compressed, LenientTextFile& text) {
+    QFile in(compressed);
+    if (!in.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("Cannot read ") + compressed + QStringLiteral(": ") + in.errorString());
+    z_stream stream{};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        throw AppError(QStringLiteral("cannot start the gzip decoder"));
+    const auto finish = qScopeGuard([&] { inflateEnd(&stream); });
+    QByteArray input(kChunkBytes, Qt::Uninitialized);
+    QByteArray chunk(kChunkBytes, Qt::Uninitialized);
+    int status = Z_OK;
+    while (true) {
+        if (stream.avail_in == 0) {
+            const qint64 got = in.read(input.data(), input.size());
+            if (got < 0)
+                throw AppError(QStringLiteral("Cannot read ") + compressed + QStringLiteral(": ") +
+                               in.errorString());
+            if (got == 0)
+                break;
+            stream.next_in = reinterpret_cast<Bytef*>(input.data());
+            stream.avail_in = uInt(got);
+        }
+        if (status == Z_STREAM_END)
+            inflateReset(&stream); // another member follows
+        stream.next_out = reinterpret_cast<Bytef*>(chunk.data());
+        stream.avail_out = uInt(chunk.size());
+        status = inflate(&stream, Z_NO_FLUSH);
+        text.add(QByteArrayView(chunk).first(chunk.size() - qsizetype(stream.avail_out)));
+        if (status == Z_STREAM_END || status == Z_OK || (status == Z_BUF_ERROR && stream.avail_in == 0))
+            continue;
+        throw GzipError{stream.msg ? QString::fromLatin1(stream.msg) : QStringLiteral("corrupt data")};
+    }
+    if (status != Z_STREAM_END)
+        throw GzipError{QStringLiteral("truncated gzip data")};
+}
+
+void copyInto(const QString& raw, LenientTextFile& text) {
+    QFile in(raw);
+    if (!in.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("Cannot read ") + raw + QStringLiteral(": ") + in.errorString());
+    QByteArray chunk(kChunkBytes, Qt::Uninitialized);
+    qint64 got = 0;
+    while ((got = in.read(chunk.data(), chunk.size())) > 0)
+        text.add(QByteArrayView(chunk).first(got));
+    if (got < 0)
+        throw AppError(QStringLiteral("Cannot read ") + raw + QStringLiteral(": ") + in.errorString());
+}
+
 // What the text path did off the interface thread, for the log lines that follow.
 struct StoredText {
     qsizetype textLength = 0;
     std::optional<QString> decompressionError; // gunzip failed; the raw bytes were decoded
 };
 
-// Decompresses (when asked), decodes leniently and writes the guide text: a
-// guide of hundreds of MB would otherwise freeze the window for seconds.
-StoredText decodeAndStore(const QByteArray& body, bool gzip, const QString& path) {
+// Decompresses (when asked) the received body `raw`, decodes it leniently and
+// writes the guide text, in pieces: a guide of hundreds of MB would otherwise
+// sit in memory several times over.
+StoredText decodeAndStore(const QString& raw, bool gzip, const QString& path) {
     StoredText out;
-    QString text;
     if (gzip) {
         try {
-            text = QString::fromUtf8(gunzip(body));
-        } catch (const AppError& error) {
-            out.decompressionError = error.message();
-            text = QString::fromUtf8(body);
+            LenientTextFile text(path);
+            gunzipInto(raw, text);
+            out.textLength = text.commit();
+            return out;
+        } catch (const GzipError& error) {
+            out.decompressionError = error.reason; // the unfinished file is dropped
         }
-    } else {
-        text = QString::fromUtf8(body);
     }
-    out.textLength = text.size();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-        throw AppError(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString());
+    LenientTextFile text(path);
+    copyInto(raw, text);
+    out.textLength = text.commit();
     return out;
+}
+
+// A fresh download file in `directory`, open for writing. Two downloads
+// starting in the same millisecond must not share a file: the next free
+// millisecond is taken.
+QString openDownloadFile(const QString& directory, QFile& file) {
+    for (qint64 ms = GuideClock::now().toMSecsSinceEpoch();; ++ms) {
+        const QString path =
+            directory + QStringLiteral("/epg_download_") + QString::number(ms) + QStringLiteral(".tmp");
+        file.setFileName(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return path;
+        if (!file.exists())
+            throw AppError(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") +
+                           file.errorString());
+    }
 }
 
 struct Metadata {
@@ -208,16 +307,10 @@ bool EPGService::isEPGCacheValid(const QString& url) {
 }
 
 QCoro::Task<std::optional<QString>> EPGService::readCachedEPG(QString url) {
-    QString path;
-    try {
-        const std::optional<Metadata> metadata = readMetadata();
-        if (!metadata || metadata->url != url)
-            co_return std::nullopt;
-        path = PathService::getEPGCacheDirectory() + u'/' + metadata->fileName;
-    } catch (const std::exception&) {
+    const std::optional<QString> path = cachedFilePath(url);
+    if (!path)
         co_return std::nullopt;
-    }
-    const QFuture<std::optional<QString>> read = runInBackground([path]() -> std::optional<QString> {
+    const QFuture<std::optional<QString>> read = runInBackground([path = *path]() -> std::optional<QString> {
         if (!QFile::exists(path))
             return std::nullopt;
         try {
@@ -234,37 +327,106 @@ QCoro::Task<QString> EPGService::loadEPG(QString url, std::optional<HeaderMap> h
     LoggerService::d(QStringLiteral("EPG: Loading from ") + url);
     if (isEPGCacheValid(url)) {
         LoggerService::i(QStringLiteral("EPG: Using valid cache"));
-        std::optional<QString> cached = co_await readCachedEPG(url);
+        QCoro::Task<std::optional<QString>> reading = readCachedEPG(url);
+        std::optional<QString> cached = co_await reading;
         if (cached)
             co_return *cached;
     }
     LoggerService::i(QStringLiteral("EPG: Cache invalid or not found, downloading..."));
-    const QString path = co_await downloadAndCacheEPG(url, headers, userAgent);
+    QCoro::Task<QString> download = downloadAndCacheEPG(url, headers, userAgent);
+    const QString path = co_await download;
     const QFuture<QString> read = runInBackground([path] { return readUtf8File(path); });
     co_return co_await read;
 }
 
+QCoro::Task<> EPGService::prefetchEPG(QString url, std::optional<HeaderMap> headers,
+                                      std::optional<QString> userAgent) {
+    LoggerService::d(QStringLiteral("EPG: Loading from ") + url);
+    if (isEPGCacheValid(url)) {
+        LoggerService::i(QStringLiteral("EPG: Using valid cache"));
+        const std::optional<QString> path = cachedFilePath(url);
+        if (path && QFile::exists(*path))
+            co_return;
+    }
+    LoggerService::i(QStringLiteral("EPG: Cache invalid or not found, downloading..."));
+    QCoro::Task<QString> download = downloadAndCacheEPG(url, headers, userAgent);
+    co_await download;
+}
+
+std::optional<QString> EPGService::cachedFilePath(const QString& url) {
+    try {
+        const std::optional<Metadata> metadata = readMetadata();
+        if (!metadata || metadata->url != url)
+            return std::nullopt;
+        return PathService::getEPGCacheDirectory() + u'/' + metadata->fileName;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 QCoro::Task<QString> EPGService::downloadAndCacheEPG(QString url, std::optional<HeaderMap> headers,
                                                      std::optional<QString> userAgent) {
+    QString received;
     try {
         LoggerService::d(QStringLiteral("EPG: Starting download from ") + url);
-        const HttpResponse response = co_await withTimeout(
-            HttpClientService::get(QUrl(url), requestHeaders(headers, userAgent)), g_timeout, timeoutText());
+        QElapsedTimer clock;
+        clock.start();
+        HttpStreamResponse response =
+            co_await withTimeout(HttpClientService::getStream(QUrl(url), requestHeaders(headers, userAgent)),
+                                 g_timeout, timeoutText());
         if (response.statusCode != 200)
             throw AppError(kFailurePrefix + QString::number(response.statusCode));
+        QNetworkReply* reply = response.reply.get();
+        reply->setReadBufferSize(kReadBufferBytes);
+        // The body must be in within the same limit as the head.
+        bool timedOut = false;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, reply, [reply, &timedOut] {
+            timedOut = true;
+            reply->abort();
+        });
+        deadline.start(std::chrono::milliseconds(std::max<qint64>(0, g_timeout.count() - clock.elapsed())));
 
         const bool gzip = url.toLower().endsWith(QLatin1String(".gz")) ||
                           headerValue(response.headers, QLatin1String("content-encoding"))
                               .value_or(QString())
                               .toLower()
                               .contains(QLatin1String("gzip"));
+        const QString directory = PathService::getEPGCacheDirectory();
+        // Received to disk and decoded from there: the whole body and its
+        // text in memory would be several times the guide's size.
+        QFile file;
+        received = openDownloadFile(directory, file);
+        QByteArray chunk;
+        while (true) {
+            co_await dataOrEnd(reply);
+            if (reply->bytesAvailable() <= 0) {
+                if (reply->isFinished())
+                    break;
+                continue;
+            }
+            chunk = reply->read(std::min(reply->bytesAvailable(), kChunkBytes));
+            if (file.write(chunk) != chunk.size())
+                throw AppError(QStringLiteral("Cannot write ") + received + QStringLiteral(": ") +
+                               file.errorString());
+        }
+        file.close();
+        deadline.stop();
+        if (timedOut)
+            throw AppError(timeoutText());
+        if (reply->error() != QNetworkReply::NoError)
+            throw AppError(reply->errorString());
+
         if (gzip)
             LoggerService::d(QStringLiteral("EPG: Detected gzip compression, decompressing..."));
         const QString fileName = _generateCacheFileName(url);
-        const QString path = PathService::getEPGCacheDirectory() + u'/' + fileName;
+        const QString path = directory + u'/' + fileName;
         const QFuture<StoredText> stored =
-            runInBackground([body = response.body, gzip, path] { return decodeAndStore(body, gzip, path); });
+            runInBackground([received, gzip, path] { return decodeAndStore(received, gzip, path); });
         const StoredText result = co_await stored;
+        QFile::remove(received);
+        received.clear();
         if (gzip && !result.decompressionError)
             LoggerService::d(QStringLiteral("EPG: Decompression successful"));
         else if (result.decompressionError)
@@ -284,6 +446,8 @@ QCoro::Task<QString> EPGService::downloadAndCacheEPG(QString url, std::optional<
         LoggerService::d(QStringLiteral("EPG: Metadata saved"));
         co_return path;
     } catch (const std::exception& error) {
+        if (!received.isEmpty())
+            QFile::remove(received);
         LoggerService::e(QStringLiteral("EPG: Error downloading - ") + describe(error));
         throw downloadFailure(describe(error));
     }
@@ -305,22 +469,8 @@ QCoro::Task<QString> EPGService::downloadAndCacheEPG2(QString url, std::optional
         LoggerService::d(QStringLiteral("EPG: Streaming from ") + requestUrl);
 
         const QString directory = PathService::getEPGCacheDirectory();
-        // Two downloads starting in the same millisecond must not share a file:
-        // take the next free millisecond.
         QFile file;
-        for (qint64 ms = GuideClock::now().toMSecsSinceEpoch();; ++ms) {
-            temporary =
-                directory + QStringLiteral("/epg_download_") + QString::number(ms) + QStringLiteral(".tmp");
-            file.setFileName(temporary);
-            if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-                break;
-            if (!file.exists()) {
-                const QString reason = file.errorString();
-                temporary.clear();
-                throw AppError(QStringLiteral("Cannot write ") + file.fileName() + QStringLiteral(": ") +
-                               reason);
-            }
-        }
+        temporary = openDownloadFile(directory, file);
 
         QByteArray head;
         qint64 total = 0;

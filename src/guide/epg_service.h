@@ -22,6 +22,11 @@ public:
     // The guide as text, from the same-day cache when it holds this URL.
     static QCoro::Task<QString> loadEPG(QString url, std::optional<HeaderMap> headers = std::nullopt,
                                         std::optional<QString> userAgent = std::nullopt);
+    // loadEPG without the text: the same-day cache or a fresh download, for a
+    // caller that only wants the guide cached (a large guide's text would
+    // take twice its size in memory for nothing).
+    static QCoro::Task<> prefetchEPG(QString url, std::optional<HeaderMap> headers = std::nullopt,
+                                     std::optional<QString> userAgent = std::nullopt);
     // Path of the UTF-8 text file written.
     static QCoro::Task<QString> downloadAndCacheEPG(QString url,
                                                     std::optional<HeaderMap> headers = std::nullopt,
@@ -34,6 +39,9 @@ public:
     static bool isEPGCacheValid(const QString& url);
     // Reads the file off the interface thread.
     static QCoro::Task<std::optional<QString>> readCachedEPG(QString url);
+
+    // The cache file "epg_metadata" names for this URL, if it names this URL.
+    static std::optional<QString> cachedFilePath(const QString& url);
 
     static QString _generateCacheFileName(const QString& url);
     static QString _generateEPGCacheFileName(const QString& urlText, bool gzip);

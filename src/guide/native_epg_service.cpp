@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -106,8 +107,22 @@ QCoro::Task<QList<EPGProgram>> NativeEpgService::parseEPGForChannels(QString fil
             const int32_t count = reader.readCount(bridge::WireReader::kMinProgrammeBytes);
             QList<EPGProgram> converted;
             converted.reserve(count);
-            for (int32_t i = 0; i < count; ++i)
-                converted.append(_convertToEPGProgram(reader.readProgramme()));
+            // A week's guide repeats its channel ids and most titles hundreds
+            // of times: each distinct text is kept once.
+            QSet<QString> texts;
+            const auto shared = [&texts](QString& text) {
+                const auto it = texts.constFind(text);
+                if (it != texts.constEnd())
+                    text = *it;
+                else
+                    texts.insert(text);
+            };
+            for (int32_t i = 0; i < count; ++i) {
+                bridge::EpgProgramme programme = reader.readProgramme();
+                shared(programme.channelId);
+                shared(programme.title);
+                converted.append(_convertToEPGProgram(programme));
+            }
             return converted;
         });
         const QList<EPGProgram> programmes = co_await converting;

@@ -160,6 +160,10 @@ void M3USourceService::setEpgLoadStarter(EpgLoadStarter starter) {
     g_epgLoadStarter = std::move(starter);
 }
 
+M3USourceService::EpgLoadStarter M3USourceService::epgLoadStarter() {
+    return g_epgLoadStarter;
+}
+
 QCoro::Task<QList<M3USource>> M3USourceService::getAllSources() {
     QCoro::Task<QList<M3USource>> reading = DatabaseService::getAllSources();
     co_return co_await reading;

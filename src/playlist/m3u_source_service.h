@@ -25,6 +25,7 @@ public:
     using EpgLoadStarter = std::function<QCoro::Task<>(QString url, std::optional<HeaderMap> headers,
                                                        std::optional<QString> userAgent)>;
     static void setEpgLoadStarter(EpgLoadStarter starter);
+    static EpgLoadStarter epgLoadStarter();
 
     static QCoro::Task<QList<M3USource>> getAllSources();
     // The stored source with its new id.

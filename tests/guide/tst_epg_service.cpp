@@ -173,6 +173,13 @@ private Q_SLOTS:
         QTest::newRow("truncated gzip") << "/g.gz" << gzipped(kXml).left(20) << "<raw>" << true;
         QTest::newRow("plain, lenient UTF-8")
             << "/g.xml" << QByteArray("<a>\xc3</a>") << "<a>\uFFFD</a>" << false;
+        // Over 256 KiB of three-byte characters: the text is decoded in
+        // pieces, and piece ends fall inside characters.
+        const QByteArray wide = QString(100000, QChar(0x9891)).toUtf8();
+        QTest::newRow("wide text, plain") << "/w.xml" << wide << "<raw>" << false;
+        QTest::newRow("wide text, gzip") << "/w.xml.gz" << gzipped(wide) << QString::fromUtf8(wide) << false;
+        QTest::newRow("cut at the end") << "/c.xml" << wide + "\xe9\xa2"
+                                        << "<raw>" << false;
     }
     void textPathDecompression() {
         QFETCH(QString, path);
