@@ -23,7 +23,7 @@ if [[ "$preset" == asan ]]; then
   # system libraries, never our code.
   export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
   export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-  export LSAN_OPTIONS="suppressions=$here/scripts/lsan-suppressions.txt:print_suppressions=0"
+  export LSAN_OPTIONS="suppressions=$here/scripts/lsan-suppressions.txt"
 fi
 
 scratch="$(mktemp -d /tmp/quorvel-test.XXXXXX)"
