@@ -1,7 +1,7 @@
 // A 100 MB media segment fetched through the stream proxy, against the same
 // segment fetched directly from the same loopback server. The server runs on
 // its own thread and sends as fast as the reader takes; the client reads
-// and discards. Reported: throughput (bytes_per_second) and how far the
+// and discards on a third thread. Reported: throughput (bytes_per_second) and how far the
 // process's peak memory rose during the transfer (peak_growth_MB). The report
 // ends with the throughput ratio (goal: 0.7 at least) and the proxy's peak
 // growth (goal: below 16 MB). Linux only for the memory figure.
@@ -21,6 +21,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <iostream>
 #include <map>
@@ -77,7 +78,36 @@ private:
     }
 
     QByteArray m_body;
-    QTcpServer m_server;
+    QTcpServer m_server{this}; // a child, so it moves to the server's thread
+};
+
+// Reads bodies on its own thread, as the web view reads from another process:
+// the proxy's thread then carries the proxy alone.
+class Reader : public QObject {
+public:
+    // Starts reading; the byte count arrives in result(), -1 on failure.
+    void fetch(const QUrl& url) {
+        m_result = -2;
+        QMetaObject::invokeMethod(this, [this, url] {
+            if (!m_client)
+                m_client = new QNetworkAccessManager(this);
+            QNetworkReply* reply = m_client->get(QNetworkRequest(url));
+            reply->setReadBufferSize(kSliceBytes);
+            auto received = std::make_shared<qint64>(0);
+            connect(reply, &QNetworkReply::readyRead, reply,
+                    [reply, received] { *received += reply->readAll().size(); });
+            connect(reply, &QNetworkReply::finished, reply, [this, reply, received] {
+                *received += reply->readAll().size();
+                m_result = reply->error() == QNetworkReply::NoError ? *received : -1;
+                reply->deleteLater();
+            });
+        });
+    }
+    qint64 result() const { return m_result; }
+
+private:
+    QNetworkAccessManager* m_client = nullptr;
+    std::atomic<qint64> m_result{-2};
 };
 
 struct Setup {
@@ -86,7 +116,8 @@ struct Setup {
     quint16 serverPort = 0;
     qint64 segmentBytes = 0;
     std::unique_ptr<DrmProxyService> proxy;
-    QNetworkAccessManager client;
+    QThread readerThread;
+    Reader* reader = nullptr;
 };
 
 Setup* g_setup = nullptr;
@@ -109,16 +140,10 @@ void resetPeak() {
 
 // Reads the whole body and throws it away; the byte count, or -1.
 qint64 fetch(const QUrl& url) {
-    QNetworkRequest request(url);
-    QNetworkReply* reply = g_setup->client.get(request);
-    reply->setReadBufferSize(kSliceBytes);
-    qint64 received = 0;
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] { received += reply->readAll().size(); });
-    const bool done = waitUntil([&] { return reply->isFinished(); }, 120000);
-    received += reply->readAll().size();
-    const bool ok = done && reply->error() == QNetworkReply::NoError;
-    reply->deleteLater();
-    return ok ? received : -1;
+    g_setup->reader->fetch(url);
+    if (!waitUntil([] { return g_setup->reader->result() != -2; }, 120000))
+        return -1;
+    return g_setup->reader->result();
 }
 
 void measure(benchmark::State& state, const QUrl& url) {
@@ -205,6 +230,11 @@ int main(int argc, char** argv) {
     QMetaObject::invokeMethod(
         setup.server, [&] { setup.serverPort = setup.server->listen(); }, Qt::BlockingQueuedConnection);
 
+    setup.reader = new Reader;
+    setup.reader->moveToThread(&setup.readerThread);
+    QObject::connect(&setup.readerThread, &QThread::finished, setup.reader, &QObject::deleteLater);
+    setup.readerThread.start();
+
     setup.proxy = std::make_unique<DrmProxyService>(
         QString(), std::nullopt, QStringLiteral("http://127.0.0.1:%1/live/index.mpd").arg(setup.serverPort));
     blockingWait(setup.proxy->start());
@@ -219,5 +249,7 @@ int main(int argc, char** argv) {
     setup.proxy.reset();
     setup.serverThread.quit();
     setup.serverThread.wait();
+    setup.readerThread.quit();
+    setup.readerThread.wait();
     return 0;
 }

@@ -38,9 +38,9 @@ constexpr int kRedirectHops = 10;
 // Back-pressure of a streamed body: the upstream reply holds at most this
 // much unread, and the client socket is not given more while it has this
 // much unsent.
-constexpr qint64 kUpstreamBufferBytes = 512 * 1024;
-constexpr qint64 kClientQueueBytes = 512 * 1024;
-constexpr qint64 kChunkBytes = 256 * 1024;
+constexpr qint64 kUpstreamBufferBytes = 1024 * 1024;
+constexpr qint64 kClientQueueBytes = 1024 * 1024;
+constexpr qint64 kChunkBytes = 512 * 1024;
 
 QString separator() {
     return QString(44, QChar(0x2501));
