@@ -71,6 +71,7 @@ void AppStartup::wireHooks() {
     PlayerFactory::registerEngine(PlayerFactory::Engine::vlc, VlcLibrary::isInitialized()
                                                                   ? PlaybackEngines::vlc()
                                                                   : PlayerFactory::Creator());
+    PlayerFactory::registerEngine(PlayerFactory::Engine::webView, PlaybackEngines::webView());
 
     // Loading a source fetches the day's guide of its playlist in the background.
     M3USourceService::setEpgLoadStarter(
