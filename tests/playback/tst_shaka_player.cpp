@@ -68,7 +68,7 @@ QVariant evaluate(QQuickItem* webView, const QString& script) {
         engine->evaluate(QStringLiteral("(function (sink) { return function (r) { sink.take(r); }; })"))
             .call({engine->newQObject(&sink)});
     QMetaObject::invokeMethod(webView, "runJavaScript", Q_ARG(QString, script), Q_ARG(QJSValue, callback));
-    QTest::qWaitFor([&] { return sink.done; }, 10000);
+    (void)QTest::qWaitFor([&] { return sink.done; }, 10000);
     return sink.value;
 }
 
@@ -78,7 +78,7 @@ QVariantMap callFromPage(QQuickItem* webView, const QString& arguments) {
                                      ".then(function (r) { window.__reply = JSON.stringify(r); }); true")
                           .arg(arguments));
     QVariant reply;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             reply = evaluate(webView, QStringLiteral("window.__reply"));
             return reply.typeId() == QMetaType::QString;
@@ -233,7 +233,17 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(controller()->currentTracks().videoId,
                                   std::optional<int>(CurrentTracks::kAutoQuality), 5000);
 
-        QTRY_VERIFY_WITH_TIMEOUT(!controller()->subtitleCues().isEmpty(), PlayerHarness::kStartMs);
+        (void)QTest::qWaitFor([&] { return !controller()->subtitleCues().isEmpty(); }, 5000);
+        if (controller()->subtitleCues().isEmpty())
+            qWarning() << evaluate(
+                controller()->webView(),
+                QStringLiteral(
+                    "(function () { var c = document.querySelector('.shaka-text-container');"
+                    " var p = document.getElementById('video').ui.getControls().getPlayer();"
+                    " return JSON.stringify({c: !!c, h: c ? c.innerHTML.slice(0, 300) : null,"
+                    " a: p.getTextTracks().map(function (t) { return t.active; }), v: p.isTextTrackVisible(),"
+                    " t: document.getElementById('video').currentTime}); })()"));
+        QVERIFY(!controller()->subtitleCues().isEmpty());
         QCOMPARE(controller()->subtitleCues().first().value<SubtitleCue>().text,
                  QStringLiteral("Quorvel subtitle line"));
         controller()->selectTrack(QStringLiteral("text"), CurrentTracks::kSubtitlesOff);
@@ -262,6 +272,7 @@ private Q_SLOTS:
         blockingWait(owned->dispose());
         blockingWait(std::move(initializing));
         QVERIFY(!owned->isInitialized());
+        const qsizetype disposedBefore = m_harness.log().count("[ShakaPlayer] Disposed");
         const int firstPort = controller()->proxyPort();
         if (firstPort)
             QVERIFY(!portOpen(firstPort));
@@ -281,7 +292,7 @@ private Q_SLOTS:
         QVERIFY(!controller()->webView());
         QTest::qWait(3000);
         QCOMPARE(timeline.size(), 0);
-        QCOMPARE(m_harness.log().count("[ShakaPlayer] Disposed"), 1);
+        QCOMPARE(m_harness.log().count("[ShakaPlayer] Disposed"), disposedBefore + 1);
     }
 };
 

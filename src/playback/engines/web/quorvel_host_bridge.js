@@ -8,9 +8,13 @@
         return;
     var host = null;
     var queue = [];
+    var waiting = {};
+    var nextId = 1;
 
     function send(entry) {
-        host.call(entry.name, entry.args, entry.resolve);
+        var id = nextId++;
+        waiting[id] = entry.resolve;
+        host.call(entry.name, entry.args, id);
     }
 
     window.quorvelHost = {
@@ -33,6 +37,12 @@
         }
         new QWebChannel(qt.webChannelTransport, function (channel) {
             host = channel.objects.quorvelHost;
+            host.replied.connect(function (id, result) {
+                var resolve = waiting[id];
+                delete waiting[id];
+                if (resolve)
+                    resolve(result);
+            });
             var pending = queue;
             queue = [];
             pending.forEach(send);

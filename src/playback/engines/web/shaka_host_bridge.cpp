@@ -8,8 +8,11 @@ ShakaHostBridge::ShakaHostBridge(ShakaPlayerController* controller)
     : QObject(controller)
     , m_controller(controller) {}
 
-QFuture<QVariant> ShakaHostBridge::call(const QString& name, const QVariantList& args) {
-    if (!m_controller)
-        return QtFuture::makeReadyFuture(QVariant());
-    return m_controller->handleHostCall(name, args);
+void ShakaHostBridge::call(const QString& name, const QVariantList& args, int callId) {
+    if (!m_controller) {
+        Q_EMIT replied(callId, QVariant());
+        return;
+    }
+    QFuture<QVariant> reply = m_controller->handleHostCall(name, args);
+    reply.then(this, [this, callId](const QVariant& result) { Q_EMIT replied(callId, result); });
 }
