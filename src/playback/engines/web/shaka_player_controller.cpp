@@ -565,11 +565,12 @@ if (type === 'audio') {
     send('sendCurrentTracks', { audioId: idOf(a), videoId: idOf(a), textId: idOf(activeText()) });
   }, 500);
 } else if (type === 'text') {
+  var switchable = typeof p.setTextTrackVisibility === 'function';
   if (id === -1) {
-    p.setTextTrackVisibility(false);
+    if (switchable) p.setTextTrackVisibility(false); else p.selectTextTrack(null);
   } else {
     var t = byId(p.getTextTracks());
-    if (t) { p.selectTextTrack(t); p.setTextTrackVisibility(true); }
+    if (t) { p.selectTextTrack(t); if (switchable) p.setTextTrackVisibility(true); }
   }
   setTimeout(function () {
     var a = activeVariant();
