@@ -237,8 +237,9 @@ private Q_SLOTS:
         // The page watches ".shaka-text-container", which Shaka Player 5's UI no longer makes.
         QEXPECT_FAIL("", "the player page finds no text container in Shaka Player 5", Continue);
         QVERIFY(!controller()->subtitleCues().isEmpty());
-        QCOMPARE(controller()->subtitleCues().first().value<SubtitleCue>().text,
-                 QStringLiteral("Quorvel subtitle line"));
+        if (!controller()->subtitleCues().isEmpty())
+            QCOMPARE(controller()->subtitleCues().first().value<SubtitleCue>().text,
+                     QStringLiteral("Quorvel subtitle line"));
         controller()->selectTrack(QStringLiteral("text"), CurrentTracks::kSubtitlesOff);
         QTRY_COMPARE_WITH_TIMEOUT(controller()->currentTracks().textId,
                                   std::optional<int>(CurrentTracks::kSubtitlesOff), 5000);
