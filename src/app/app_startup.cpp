@@ -72,6 +72,7 @@ void AppStartup::wireHooks() {
     PlayerFactory::registerEngine(PlayerFactory::Engine::vlc, VlcLibrary::isInitialized()
                                                                   ? PlaybackEngines::vlc()
                                                                   : PlayerFactory::Creator());
+    PlayerFactory::registerEngine(PlayerFactory::Engine::webView, PlaybackEngines::webView());
 
     // Loading a source fetches the day's guide of its playlist in the
     // background. Nothing reads the text it would return: only the cache is kept.

@@ -1,4 +1,5 @@
 #include "app_startup.h"
+#include "web/web_view_platform.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -9,6 +10,8 @@
 int main(int argc, char* argv[]) {
     // The mpv engine renders through OpenGL.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    // The web-view engine's process set-up must precede the application object.
+    WebViewPlatform::prepareProcess();
 
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Quorvel Player"));

@@ -142,7 +142,14 @@ constexpr char kTemplate[] = R"HTML(<!DOCTYPE html>
         video.addEventListener('loadeddata', function () { callHost('onFirstFrame', {}); }, { once: true });
       }
 
-      player.setTextTrackVisibility(true);
+      // Shaka Player 5 shows a text track by selecting it; older versions had a visibility switch.
+      if (typeof player.setTextTrackVisibility === 'function') {
+        player.setTextTrackVisibility(true);
+      } else {
+        const textTracks = player.getTextTracks();
+        const shown = textTracks.find(function (t) { return t.active; }) || textTracks[0];
+        if (shown) player.selectTextTrack(shown);
+      }
 
       setTimeout(function () {
         const container = document.querySelector('.shaka-text-container');

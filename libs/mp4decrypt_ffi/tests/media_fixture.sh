@@ -4,6 +4,9 @@
 #       ffmpeg makes a 2-second H.264/AAC source; shaka-packager packages it
 #       as DASH (1-second segments) in the clear and encrypted with raw keys
 #       in each scheme: DIR/{clear,cenc,cbcs,cens,cbc1}/{v,a}_{init.mp4,N.m4s}
+#       and DIR/web: 8 seconds in the clear with two video qualities
+#       (320x240 and 160x120), audio and a WebVTT text stream, for the web
+#       view's tracks and subtitles.
 #   media_fixture.sh frames DIR
 #       every DIR/decrypted_<scheme>_<v|a>.mp4 (written by the media test)
 #       must decode to the frames of DIR/clear_<v|a>.mp4 (ffmpeg framemd5).
@@ -73,6 +76,31 @@ generate() {
             --enable_raw_key_encryption --protection_scheme "$scheme" --clear_lead 0 \
             --keys "label=VIDEO:key_id=$VIDEO_KEY_ID:key=$VIDEO_KEY,label=AUDIO:key_id=$AUDIO_KEY_ID:key=$AUDIO_KEY"
     done
+    package_web "$packager" "$dir"
+}
+
+# Two video qualities, audio and a text stream whose one cue lasts the whole clip.
+package_web() {
+    local packager=$1 dir=$2 out=$2/web
+    mkdir -p "$out"
+    ffmpeg -hide_banner -loglevel error -y \
+        -f lavfi -i testsrc2=size=320x240:rate=25:duration=8 \
+        -f lavfi -i sine=frequency=440:sample_rate=48000:duration=8 \
+        -c:v libx264 -preset ultrafast -g 25 -keyint_min 25 -sc_threshold 0 -pix_fmt yuv420p \
+        -c:a aac -b:a 64k -shortest "$dir/web_source.mp4"
+    ffmpeg -hide_banner -loglevel error -y -i "$dir/web_source.mp4" -an -vf scale=160:120 \
+        -c:v libx264 -preset ultrafast -g 25 -keyint_min 25 -sc_threshold 0 -pix_fmt yuv420p "$dir/web_small.mp4"
+    printf 'WEBVTT\n\n00:00:00.000 --> 00:00:08.000\nQuorvel subtitle line\n' >"$dir/web_subs.vtt"
+    "$packager" \
+        "in=$dir/web_source.mp4,stream=video,init_segment=$out/v_init.mp4,segment_template=$out/v_\$Number\$.m4s" \
+        "in=$dir/web_small.mp4,stream=video,init_segment=$out/s_init.mp4,segment_template=$out/s_\$Number\$.m4s" \
+        "in=$dir/web_source.mp4,stream=audio,init_segment=$out/a_init.mp4,segment_template=$out/a_\$Number\$.m4s" \
+        "in=$dir/web_subs.vtt,stream=text,language=en,init_segment=$out/t_init.mp4,segment_template=$out/t_\$Number\$.m4s" \
+        --segment_duration 1 --generate_static_live_mpd --mpd_output "$out/manifest.mpd" \
+        >"$out/packager.log" 2>&1 || {
+        cat "$out/packager.log" >&2
+        die "packager failed for $out"
+    }
 }
 
 frame_digests() {

@@ -3,6 +3,7 @@
 #include "mpv/media_kit_player_controller.h"
 #include "playback/player_factory.h"
 #include "vlc/vlc_player_controller.h"
+#include "web/shaka_player_controller.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -10,6 +11,7 @@
 // keeps them in every program that registers the engines.
 Q_IMPORT_QML_PLUGIN(Quorvel_Playback_MpvPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_Playback_VlcPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_Playback_WebPlugin)
 
 PlayerFactory::Creator PlaybackEngines::mediaKit() {
     return [](const PlayerRequest& request) {
@@ -20,5 +22,11 @@ PlayerFactory::Creator PlaybackEngines::mediaKit() {
 PlayerFactory::Creator PlaybackEngines::vlc() {
     return [](const PlayerRequest& request) {
         return std::make_unique<VlcPlayerController>(request.url, request.headers);
+    };
+}
+
+PlayerFactory::Creator PlaybackEngines::webView() {
+    return [](const PlayerRequest& request) {
+        return std::make_unique<ShakaPlayerController>(request.url, request.licenseKey, request.headers);
     };
 }

@@ -12,4 +12,7 @@ public:
     static PlayerFactory::Creator mediaKit();
     // The VLC engine; libVLC must have been loaded (VlcLibrary).
     static PlayerFactory::Creator vlc();
+    // The web-view engine (DASH and ClearKey routes); Qt WebEngine must have
+    // been prepared before the application object (WebViewPlatform).
+    static PlayerFactory::Creator webView();
 };
