@@ -1,9 +1,9 @@
 #include "../protection/protection_media.h"
 #include "playback/player_factory.h"
-#include "playback/subtitle_cue.h"
 #include "playback_engines.h"
 #include "player_harness.h"
 #include "playlist/blocking_wait.h"
+#include "subtitles/subtitle_cue.h"
 #include "support/media_http_server.h"
 #include "web/shaka_player_controller.h"
 #include "web/web_view_platform.h"
@@ -238,7 +238,7 @@ private Q_SLOTS:
         QEXPECT_FAIL("", "the player page finds no text container in Shaka Player 5", Continue);
         QVERIFY(!controller()->subtitleCues().isEmpty());
         if (!controller()->subtitleCues().isEmpty())
-            QCOMPARE(controller()->subtitleCues().first().value<SubtitleCue>().text,
+            QCOMPARE(controller()->subtitleCues().first().value<SubtitleCue>().text(),
                      QStringLiteral("Quorvel subtitle line"));
         controller()->selectTrack(QStringLiteral("text"), CurrentTracks::kSubtitlesOff);
         QTRY_COMPARE_WITH_TIMEOUT(controller()->currentTracks().textId,

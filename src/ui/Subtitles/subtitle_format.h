@@ -20,8 +20,8 @@ public:
     // SubtitleCue values, or JSON maps (a malformed one is skipped).
     Q_INVOKABLE QVariantList blocks(const QVariantList& cues) const;
     // A styled block's runs as rich text.
-    Q_INVOKABLE QString richText(const QVariantList& runs, const QColor& textColor, bool bold,
-                                        bool italic, bool underline) const;
+    Q_INVOKABLE QString richText(const QVariantList& runs, const QColor& textColor, bool bold, bool italic,
+                                 bool underline) const;
     // The colour of a colour text, or `fallback` when it is none.
     Q_INVOKABLE QColor color(const QString& text, const QColor& fallback) const;
     Q_INVOKABLE QColor colorFieldColor(const QString& text) const;

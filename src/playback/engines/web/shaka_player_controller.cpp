@@ -1,6 +1,5 @@
 #include "shaka_player_controller.h"
 
-#include "playback/subtitle_cue.h"
 #include "playback/track.h"
 #include "protection/clear_key_parser.h"
 #include "protection/drm_proxy_service.h"
@@ -9,6 +8,7 @@
 #include "shell/app_error.h"
 #include "shell/log_redaction.h"
 #include "shell/logger_service.h"
+#include "subtitles/subtitle_cue.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -653,7 +653,12 @@ void ShakaPlayerController::_hostSubtitleChannel(const QVariantMap& message) {
     const QString type = message.value(QStringLiteral("type")).toString();
     try {
         if (type == QLatin1String("textCues")) {
-            const QVariantList cues = SubtitleCue::listFromJson(readList(message, QStringLiteral("cues")));
+            QVariantList cues;
+            for (const QVariant& element : readList(message, QStringLiteral("cues"))) {
+                if (element.typeId() != QMetaType::QVariantMap)
+                    throw AppError(QStringLiteral("a cue is not an object"));
+                cues.append(QVariant::fromValue(SubtitleCue::fromJson(element.toMap())));
+            }
             setSubtitleCues(cues);
             LoggerService::d(kTag + QStringLiteral("Received %1 subtitle cues").arg(cues.size()));
         } else if (type == QLatin1String("clear")) {
