@@ -2,6 +2,7 @@
 #include "mpv/media_kit_player_controller.h"
 #include "mpv/mpv_core.h"
 #include "playback/player_controller.h"
+#include "playback/player_factory.h"
 #include "player_page_controller.h"
 #include "playlist/blocking_wait.h"
 #include "playlist/database_service.h"
@@ -13,6 +14,7 @@
 #include "support/test_environment.h"
 #include "vlc/vlc_core.h"
 #include "vlc/vlc_player_controller.h"
+#include "web/web_view_platform.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -211,6 +213,9 @@ private Q_SLOTS:
         MpvCore::setExtraOptions({{"ao", "null"}});
         m_app = std::make_unique<AppStartup>();
         QVERIFY(m_app->start());
+        // Delta stands for a route whose engine this build lacks; the web-view
+        // engine's own window tests live in tst_shaka_player.
+        PlayerFactory::registerEngine(PlayerFactory::Engine::webView, {});
         m_window = m_app->window();
         m_driver.setWindow(m_window);
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
@@ -665,6 +670,7 @@ private Q_SLOTS:
 
 int main(int argc, char* argv[]) {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    WebViewPlatform::prepareProcess();
     QGuiApplication app(argc, argv);
     TestPlayerPage test;
     return QTest::qExec(&test, argc, argv);
