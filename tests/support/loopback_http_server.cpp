@@ -1,6 +1,7 @@
 #include "loopback_http_server.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 
@@ -90,6 +91,10 @@ void LoopbackHttpServer::serve(QTcpSocket* socket) {
             "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
         for (const auto& [name, value] : response.headers)
             out += name + ": " + value + "\r\n";
-        socket->write(out + "\r\n" + response.body);
+        out += "\r\n" + response.body;
+        if (response.delayMs > 0)
+            QTimer::singleShot(response.delayMs, socket, [socket, out] { socket->write(out); });
+        else
+            socket->write(out);
     }
 }

@@ -31,6 +31,7 @@ public:
         int status = 200;
         QList<Header> headers; // Content-Length is added when missing
         QByteArray body;
+        int delayMs = 0; // the answer leaves this much later (a slow service)
 
         static Response redirect(const QByteArray& location, int status = 302) {
             return {status, {{"Location", location}}, {}};
