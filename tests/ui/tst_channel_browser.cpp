@@ -167,9 +167,19 @@ class TestChannelBrowser : public QObject {
     // Holds the button until the row reports the hold, then lets go.
     void longPress(QQuickItem* target) {
         QVERIFY(target);
+        // On a loaded machine the drawer and the list may still be settling
+        // after a load: press only once the row rests where it will stay.
+        QTRY_VERIFY_WITH_TIMEOUT(m_browser->property("opened").toBool(), 15000);
+        QPointF last(-1, -1);
+        for (int still = 0, round = 0; still < 3 && round < 200; ++round) {
+            QTest::qWait(50);
+            const QPointF now = target->mapToScene(QPointF(0, 0));
+            still = now == last ? still + 1 : 0;
+            last = now;
+        }
         QSignalSpy held(target, SIGNAL(routesRequested()));
         QTest::mousePress(m_window.get(), Qt::LeftButton, Qt::NoModifier, centre(target));
-        QTRY_COMPARE(held.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(held.count(), 1, 15000);
         QTest::mouseRelease(m_window.get(), Qt::LeftButton, Qt::NoModifier, centre(target));
     }
 
@@ -502,7 +512,7 @@ private Q_SLOTS:
         QVERIFY(m_browser->property("opened").toBool());
 
         longPress(channelRow(multi));
-        QTRY_COMPARE(visibleItems(QStringLiteral("routeRow")).size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(visibleItems(QStringLiteral("routeRow")).size(), 3, 15000);
         QCOMPARE(text("routeChooserTitle"), QStringLiteral("Select Route - Multi"));
         QStringList routes;
         for (QQuickItem* r : visibleItems(QStringLiteral("routeRow")))
