@@ -28,6 +28,8 @@
 
 namespace {
 
+using BenchSupport::resetPeak;
+using BenchSupport::statusKb;
 using BenchSupport::waitUntil;
 
 constexpr qint64 kSliceBytes = 1024 * 1024;
@@ -121,22 +123,6 @@ struct Setup {
 };
 
 Setup* g_setup = nullptr;
-
-qint64 statusKb(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
-void resetPeak() {
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
 
 // Reads the whole body and throws it away; the byte count, or -1.
 qint64 fetch(const QUrl& url) {

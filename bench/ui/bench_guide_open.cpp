@@ -53,6 +53,9 @@
 
 namespace {
 
+using BenchSupport::resetPeak;
+using BenchSupport::startStaticServer;
+using BenchSupport::statusKb;
 using BenchSupport::waitUntil;
 
 struct Setup {
@@ -76,22 +79,6 @@ struct Setup {
 };
 
 Setup* g_setup = nullptr;
-
-qint64 statusKb(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
-void resetPeak() {
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
 
 qint64 threadCpuMs() {
     timespec t{};
@@ -371,23 +358,10 @@ private:
 };
 
 bool startServer(Setup& setup) {
-    setup.server.setWorkingDirectory(setup.files.path());
-    setup.server.setProcessChannelMode(QProcess::MergedChannels);
-    setup.server.start(QStringLiteral("python3"),
-                       {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"),
-                        QStringLiteral("--bind"), QStringLiteral("127.0.0.1"), QStringLiteral("0")});
-    static const QRegularExpression port(QStringLiteral("port (\\d+)"));
-    QByteArray said;
-    const bool up = waitUntil(
-        [&] {
-            said += setup.server.readAll();
-            return port.match(QString::fromLatin1(said)).hasMatch();
-        },
-        10000);
-    if (!up)
+    const std::optional<QString> port = startStaticServer(setup.server, setup.files.path());
+    if (!port)
         return false;
-    setup.base =
-        QStringLiteral("http://127.0.0.1:%1/").arg(port.match(QString::fromLatin1(said)).captured(1));
+    setup.base = QStringLiteral("http://127.0.0.1:%1/").arg(*port);
     return true;
 }
 

@@ -37,6 +37,9 @@
 
 namespace {
 
+using BenchSupport::resetPeak;
+using BenchSupport::startStaticServer;
+using BenchSupport::statusKb;
 using BenchSupport::waitUntil;
 
 struct Setup {
@@ -53,23 +56,6 @@ struct Setup {
 };
 
 Setup* g_setup = nullptr;
-
-// Linux only: the figures come from /proc; elsewhere they read 0.
-qint64 statusKb(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
-void resetPeak() {
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
 
 // Counts how long the interface thread went without running a 2-ms timer.
 class StallMeter {
@@ -217,23 +203,10 @@ private:
 };
 
 bool startServer(Setup& setup) {
-    setup.server.setWorkingDirectory(setup.files.path());
-    setup.server.setProcessChannelMode(QProcess::MergedChannels);
-    setup.server.start(QStringLiteral("python3"),
-                       {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"),
-                        QStringLiteral("--bind"), QStringLiteral("127.0.0.1"), QStringLiteral("0")});
-    static const QRegularExpression port(QStringLiteral("port (\\d+)"));
-    QByteArray said;
-    const bool up = waitUntil(
-        [&] {
-            said += setup.server.readAll();
-            return port.match(QString::fromLatin1(said)).hasMatch();
-        },
-        10000);
-    if (!up)
+    const std::optional<QString> port = startStaticServer(setup.server, setup.files.path());
+    if (!port)
         return false;
-    setup.url = QStringLiteral("http://127.0.0.1:%1/large.m3u")
-                    .arg(port.match(QString::fromLatin1(said)).captured(1));
+    setup.url = QStringLiteral("http://127.0.0.1:%1/large.m3u").arg(*port);
     return true;
 }
 
