@@ -127,6 +127,10 @@ constexpr char kTemplate[] = R"HTML(<!DOCTYPE html>
         doubleClickForFullscreen: true
       });
 
+      // Text goes into the page's own container, which the watcher below reads; the player would
+      // otherwise hand it to the video element's native captions, out of the application's reach.
+      player.configure('textDisplayFactory', function (p) { return new shaka.text.UITextDisplayer(p); });
+
       player.addEventListener('error', function (event) { logPlayerError(event.detail); });
       controls.addEventListener('error', function (event) {
         console.error('UI error:', event.detail);
@@ -148,12 +152,21 @@ constexpr char kTemplate[] = R"HTML(<!DOCTYPE html>
       } else {
         const textTracks = player.getTextTracks();
         const shown = textTracks.find(function (t) { return t.active; }) || textTracks[0];
-        if (shown) player.selectTextTrack(shown);
+        if (shown) {
+          // Selecting the track that already streams leaves it hidden; take it afresh.
+          if (shown.active) player.selectTextTrack(null);
+          player.selectTextTrack(shown);
+        }
       }
 
-      setTimeout(function () {
+      // The text container only joins the page once a text track becomes visible, which can be
+      // well after loading; keep looking until it is there.
+      function watchSubtitles() {
         const container = document.querySelector('.shaka-text-container');
-        if (!container) return;
+        if (!container) {
+          setTimeout(watchSubtitles, 250);
+          return;
+        }
         const observer = new MutationObserver(function () {
           const texts = [];
           container.querySelectorAll('span').forEach(function (span) {
@@ -174,7 +187,8 @@ constexpr char kTemplate[] = R"HTML(<!DOCTYPE html>
           });
         });
         observer.observe(container, { childList: true, subtree: true, characterData: true });
-      }, 50);
+      }
+      setTimeout(watchSubtitles, 50);
 
       player.addEventListener('variantchanged', sendVariant);
       setInterval(function () {

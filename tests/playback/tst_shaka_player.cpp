@@ -233,13 +233,9 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(controller()->currentTracks().videoId,
                                   std::optional<int>(CurrentTracks::kAutoQuality), 5000);
 
-        (void)QTest::qWaitFor([&] { return !controller()->subtitleCues().isEmpty(); }, 5000);
-        // The page watches ".shaka-text-container", which Shaka Player 5's UI no longer makes.
-        QEXPECT_FAIL("", "the player page finds no text container in Shaka Player 5", Continue);
-        QVERIFY(!controller()->subtitleCues().isEmpty());
-        if (!controller()->subtitleCues().isEmpty())
-            QCOMPARE(controller()->subtitleCues().first().value<SubtitleCue>().text(),
-                     QStringLiteral("Quorvel subtitle line"));
+        QTRY_VERIFY_WITH_TIMEOUT(!controller()->subtitleCues().isEmpty(), 15000);
+        QCOMPARE(controller()->subtitleCues().first().value<SubtitleCue>().text(),
+                 QStringLiteral("Quorvel subtitle line"));
         controller()->selectTrack(QStringLiteral("text"), CurrentTracks::kSubtitlesOff);
         QTRY_COMPARE_WITH_TIMEOUT(controller()->currentTracks().textId,
                                   std::optional<int>(CurrentTracks::kSubtitlesOff), 5000);
