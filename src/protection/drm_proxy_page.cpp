@@ -167,26 +167,36 @@ constexpr char kTemplate[] = R"HTML(<!DOCTYPE html>
           setTimeout(watchSubtitles, 250);
           return;
         }
-        const observer = new MutationObserver(function () {
+        let lastSent = null;
+        function sendTexts() {
           const texts = [];
-          container.querySelectorAll('span').forEach(function (span) {
-            const image = span.style.backgroundImage;
-            if (image && image !== 'none') {
-              span.style.visibility = 'visible';
-              return;
-            }
-            const text = span.textContent.trim();
-            if (text) {
-              span.style.visibility = 'hidden';
-              if (texts.indexOf(text) < 0) texts.push(text);
-            }
-          });
+          // Turning subtitles off detaches the container with its last line still inside.
+          if (container.isConnected) {
+            container.querySelectorAll('span').forEach(function (span) {
+              const image = span.style.backgroundImage;
+              if (image && image !== 'none') {
+                span.style.visibility = 'visible';
+                return;
+              }
+              const text = span.textContent.trim();
+              if (text) {
+                span.style.visibility = 'hidden';
+                if (texts.indexOf(text) < 0) texts.push(text);
+              }
+            });
+          }
+          // The display redraws the same line many times; the application needs each change once.
+          const key = JSON.stringify(texts);
+          if (key === lastSent) return;
+          lastSent = key;
           callHost('HostSubtitleChannel', {
             type: texts.length > 0 ? 'textCues' : 'clear',
             cues: texts.map(function (text) { return { text: text }; })
           });
-        });
-        observer.observe(container, { childList: true, subtree: true, characterData: true });
+        }
+        new MutationObserver(sendTexts)
+            .observe(container, { childList: true, subtree: true, characterData: true });
+        new MutationObserver(sendTexts).observe(document.getElementById('videoContainer'), { childList: true });
       }
       setTimeout(watchSubtitles, 50);
 

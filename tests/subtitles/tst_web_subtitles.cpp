@@ -1,0 +1,147 @@
+#include "../protection/protection_media.h"
+#include "icon_image_provider.h"
+#include "playback/player_factory.h"
+#include "playback_engines.h"
+#include "playlist/blocking_wait.h"
+#include "provider_instance.h"
+#include "shell/settings_service.h"
+#include "subtitles/subtitle_style_provider.h"
+#include "support/media_http_server.h"
+#include "support/quick_window_driver.h"
+#include "support/test_environment.h"
+#include "web/web_view_platform.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Quorvel_ProvidersPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_ControlsPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_SubtitlesPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_PlayerPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_PlaybackPlugin)
+
+namespace {
+
+const char* const kHost = R"(
+import QtQuick
+import QtQuick.Controls
+import Quorvel.Player
+ApplicationWindow {
+    width: 1280
+    height: 720
+    visible: true
+    color: "black"
+    VideoPlayerWithControls {
+        objectName: "view"
+        anchors.fill: parent
+    }
+}
+)";
+
+const QString kLine = QStringLiteral("Quorvel subtitle line");
+
+} // namespace
+
+// A DASH stream with a WebVTT track, played by the real web view: its cues
+// are drawn by the application's overlay in the user's style.
+class TestWebSubtitles : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<SubtitleStyleProvider> m_provider;
+    std::unique_ptr<PlayerController> m_controller;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    QuickWindowDriver m_driver;
+
+    QStringList shownTexts() const {
+        QStringList texts;
+        for (QQuickItem* item : m_driver.visibleItems(QStringLiteral("subtitleText")))
+            texts.append(item->property("text").toString());
+        return texts;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        PROTECTION_MEDIA_REQUIRED();
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
+        PlayerFactory::registerEngine(PlayerFactory::Engine::webView, PlaybackEngines::webView());
+    }
+
+    void init() {
+        m_env = std::make_unique<TestEnvironment>();
+        SettingsService::initialize();
+        m_provider = std::make_unique<SubtitleStyleProvider>();
+        blockingWait(m_provider->initialize());
+        ProviderInstance<SubtitleStyleProvider>::supply([this] { return m_provider.get(); });
+    }
+
+    void cleanup() {
+        m_window.reset();
+        m_engine.reset();
+        if (m_controller)
+            blockingWait(m_controller->dispose());
+        m_controller.reset();
+        ProviderInstance<SubtitleStyleProvider>::supply({});
+        m_provider->dispose();
+        m_provider.reset();
+        m_env.reset();
+    }
+
+    void cuesFromThePageAreDrawnByTheOverlay() {
+        MediaHttpServer server(ProtectionMedia::directory());
+        QVERIFY(server.start());
+        M3UChannel channel;
+        channel.id = channel.name = QStringLiteral("Subtitled");
+        channel.url = server.url(QStringLiteral("web/manifest.mpd")).toString();
+        channel.streamType = QStringLiteral("mpd");
+        M3USource source(QStringLiteral("Test"), M3USourceType::textContent, QStringLiteral("#EXTM3U"),
+                         M3USource::Options{});
+        m_controller = PlayerFactory::createPlayer(channel, source);
+        QVERIFY(m_controller);
+        QCoro::Task<> initializing = m_controller->initialize();
+        blockingWait(std::move(initializing));
+
+        m_engine = std::make_unique<QQmlEngine>();
+        QuorvelControls::registerEngine(*m_engine);
+        QQmlComponent component(m_engine.get());
+        component.setData(kHost, QUrl(QStringLiteral("qrc:/web_subtitles_test.qml")));
+        m_window.reset(qobject_cast<QQuickWindow*>(component.create()));
+        QVERIFY2(m_window, qPrintable(component.errorString()));
+        m_driver.setWindow(m_window.get());
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QQuickItem* view = m_driver.item(QStringLiteral("view"));
+        view->setProperty("streamType", QStringLiteral("mpd"));
+        view->setProperty("controller", QVariant::fromValue<PlayerController*>(m_controller.get()));
+
+        // The line shows in the user's size, and a style change reaches it at once.
+        QTRY_COMPARE_WITH_TIMEOUT(shownTexts(), QStringList{kLine}, 45000);
+        QQuickItem* text = m_driver.visibleItems(QStringLiteral("subtitleText")).first();
+        const qreal size = text->property("pixelSize").toReal();
+        m_provider->updateStyle({.fontSize = m_provider->fontSize() * 2});
+        QTRY_COMPARE(text->property("pixelSize").toReal(), size * 2);
+
+        // Subtitles off: the line goes; on again: it is back.
+        QTRY_VERIFY_WITH_TIMEOUT(m_controller->currentTracks().textId.value_or(-1) >= 0, 15000);
+        const int textId = *m_controller->currentTracks().textId;
+        m_controller->selectTrack(QStringLiteral("text"), CurrentTracks::kSubtitlesOff);
+        QTRY_VERIFY_WITH_TIMEOUT(shownTexts().isEmpty(), 15000);
+        m_controller->selectTrack(QStringLiteral("text"), textId);
+        QTRY_COMPARE_WITH_TIMEOUT(shownTexts(), QStringList{kLine}, 15000);
+    }
+};
+
+int main(int argc, char* argv[]) {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    WebViewPlatform::prepareProcess();
+    QGuiApplication app(argc, argv);
+    TestWebSubtitles test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_web_subtitles.moc"
