@@ -37,10 +37,10 @@ constexpr int kRedirectHops = 10;
 
 // Back-pressure of a streamed body: the upstream reply holds at most this
 // much unread, and the client socket is not given more while it has this
-// much unsent.
-constexpr qint64 kUpstreamBufferBytes = 1024 * 1024;
-constexpr qint64 kClientQueueBytes = 1024 * 1024;
-constexpr qint64 kChunkBytes = 512 * 1024;
+// much unsent. Small windows keep the bytes in the processor's caches
+// between their copies; 2 MB windows passed through at half the speed.
+constexpr qint64 kUpstreamBufferBytes = 512 * 1024;
+constexpr qint64 kClientQueueBytes = 512 * 1024;
 
 QString separator() {
     return QString(44, QChar(0x2501));
@@ -176,24 +176,36 @@ public:
         send(status, {{"Content-Type", "text/plain; charset=utf-8"}}, text.toUtf8());
     }
 
-    void beginChunked(int status, Headers headers) {
+    // Starts a streamed body: of the given length when the source told it
+    // and the bytes pass unchanged, otherwise in chunks of our own framing.
+    void beginBody(int status, Headers headers, qint64 length = -1) {
         if (!connected() || m_started)
             return;
-        setHeader(headers, "Transfer-Encoding", "chunked");
+        m_chunked = length < 0;
+        if (m_chunked)
+            setHeader(headers, "Transfer-Encoding", "chunked");
+        else
+            setHeader(headers, "Content-Length", QByteArray::number(length));
         writeHead(status, headers);
+        // The responder would end the head with its first body write.
+        m_socket->write("\r\n", 2);
     }
 
-    void writeChunk(const QByteArray& data) {
+    // Straight to the socket: a whole block joins its write queue without a
+    // copy, where the responder would copy it.
+    void writeBody(const QByteArray& data) {
         if (data.isEmpty() || !connected())
             return;
-        m_responder.writeBody(QByteArray::number(data.size(), 16) + "\r\n");
-        m_responder.writeBody(data);
-        m_responder.writeBody("\r\n", 2);
+        if (m_chunked)
+            m_socket->write(QByteArray::number(data.size(), 16) + "\r\n");
+        m_socket->write(data);
+        if (m_chunked)
+            m_socket->write("\r\n", 2);
     }
 
-    void endChunked() {
-        if (connected())
-            m_responder.writeBody("0\r\n\r\n", 5);
+    void endBody() {
+        if (m_chunked && connected())
+            m_socket->write("0\r\n\r\n", 5);
     }
 
     // A body that cannot be completed: the client must see it cut off.
@@ -219,6 +231,7 @@ private:
     QHttpServerResponder m_responder;
     QPointer<QTcpSocket> m_socket;
     bool m_started = false;
+    bool m_chunked = false;
 };
 
 // Copies the reply's body to the answer as it arrives, holding at most a
@@ -241,8 +254,10 @@ QCoro::Task<bool> pumpBody(QNetworkReply* reply, Answer& answer) {
             return;
         }
         QTcpSocket* socket = answer.socket();
+        // Whole blocks as the network thread handed them over: reading one
+        // block entirely takes it without a copy.
         while (socket->bytesToWrite() < kClientQueueBytes && source->bytesAvailable() > 0)
-            answer.writeChunk(source->read(kChunkBytes));
+            answer.writeBody(source->read(source->bytesAvailable()));
         if (!source->isFinished() || source->bytesAvailable() > 0)
             return;
         if (source->error() != QNetworkReply::NoError) {
@@ -251,7 +266,7 @@ QCoro::Task<bool> pumpBody(QNetworkReply* reply, Answer& answer) {
         }
         if (!ended) {
             ended = true;
-            answer.endChunked();
+            answer.endBody();
         }
         if (socket->bytesToWrite() == 0)
             finish(true);
@@ -299,9 +314,9 @@ QCoro::Task<> handleMpdRequest(std::shared_ptr<ProxyState> state, Incoming reque
             Headers headers = forwardedHeaders(response.headers);
             setHeader(headers, "Content-Type", "application/dash+xml");
             addCorsHeaders(headers);
-            answer.beginChunked(200, headers);
-            answer.writeChunk(response.body);
-            answer.endChunked();
+            answer.beginBody(200, headers);
+            answer.writeBody(response.body);
+            answer.endBody();
         } else {
             const QString status = QString::number(response.statusCode);
             LoggerService::e(QStringLiteral("[MPD] ❌ Failed to fetch MPD: HTTP ") + status);
@@ -375,7 +390,11 @@ QCoro::Task<> handleSegmentRequest(std::shared_ptr<ProxyState> state, Incoming r
         Headers headers = forwardedHeaders(HttpClientService::responseHeaders(*reply));
         setHeader(headers, "Content-Type", contentType);
         addCorsHeaders(headers);
-        answer.beginChunked(200, headers);
+        // A body that arrives as the source sent it keeps the source's length;
+        // a decoded one is of unknown length until its end.
+        const bool unchanged =
+            !reply->hasRawHeader("Content-Encoding") && !reply->hasRawHeader("Transfer-Encoding");
+        answer.beginBody(200, headers, unchanged && length.isValid() ? length.toLongLong() : -1);
         QCoro::Task<bool> pumping = pumpBody(reply.get(), answer);
         const bool complete = co_await pumping;
         if (!complete) {

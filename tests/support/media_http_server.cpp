@@ -118,6 +118,10 @@ void MediaHttpServer::onReadable(QTcpSocket* socket) {
 
 void MediaHttpServer::respond(QTcpSocket* socket, const Request& request) {
     const QString path = QUrl::fromPercentEncoding(request.path.split('?').first()).mid(1);
+    if (!m_required.first.isEmpty() && request.header(m_required.first) != m_required.second) {
+        send(socket, 403, "Forbidden", {"Content-Type: text/plain"}, "token required\n");
+        return;
+    }
     if (auto live = m_live.find(path); live != m_live.end()) {
         send(socket, 200, "OK", {"Content-Type: application/vnd.apple.mpegurl"}, livePlaylist(*live));
         return;

@@ -45,6 +45,12 @@ public:
     const QList<Request>& requests() const { return m_requests; }
     qsizetype requestCount(QByteArrayView pathPrefix) const;
 
+    // Answers 403 to every request without this header value, as a source
+    // that wants a token does.
+    void requireHeader(QByteArray name, QByteArray value) {
+        m_required = {std::move(name), std::move(value)};
+    }
+
     // Bytes per second for response bodies; 0 sends them at once.
     void setBytesPerSecond(qint64 rate) { m_rate = rate; }
 
@@ -76,6 +82,7 @@ private:
     QTcpServer m_server;
     quint16 m_port = 0;
     qint64 m_rate = 0;
+    QPair<QByteArray, QByteArray> m_required;
     QList<Request> m_requests;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QHash<QTcpSocket*, Transfer> m_transfers;

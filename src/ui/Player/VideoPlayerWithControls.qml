@@ -171,6 +171,22 @@ FocusScope {
         }
         Component.onCompleted: follow()
     }
+    // A web view takes the hover events over it for its page, so the view's
+    // own handler never sees the pointer move there; this layer above the
+    // video sees every move first and lets the events through.
+    Item {
+        anchors.fill: parent
+        HoverHandler {
+            property point lastPosition: Qt.point(-1, -1)
+            onPointChanged: {
+                const at = point.scenePosition
+                if (!hovered || (at.x === lastPosition.x && at.y === lastPosition.y))
+                    return
+                lastPosition = Qt.point(at.x, at.y)
+                view._showControlsNow()
+            }
+        }
+    }
     // 2. Subtitles, above the video
     SubtitleOverlay {
         id: subtitles
