@@ -1,6 +1,7 @@
 #include "json_stream_writer.h"
 
 #include <QChar>
+#include <QtAlgorithms>
 #include <algorithm>
 #include <cstring>
 #if defined(__SSE2__)
@@ -128,6 +129,23 @@ bool JsonStreamWriter::utf8Value(QByteArrayView text) {
     *out++ = '"';
     m_size = size_t(out - m_data.get());
     return true;
+}
+
+void JsonStreamWriter::wellFormedUtf8Value(QByteArrayView text) {
+    beforeValue();
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = p + text.size();
+    reserve(2);
+    m_data[m_size++] = '"';
+    // Bytes are escaped one by one, so slices may end inside a sequence.
+    while (p < end) {
+        const qsizetype size = std::min<qsizetype>(kSlice, end - p);
+        reserve(size_t(size) * 6 + 1);
+        m_size = size_t(escapeWellFormedUtf8(p, p + size, m_data.get() + m_size) - m_data.get());
+        p += size;
+    }
+    reserve(1);
+    m_data[m_size++] = '"';
 }
 
 void JsonStreamWriter::value(const std::optional<QString>& text) {
@@ -365,6 +383,64 @@ char* JsonStreamWriter::escapeUtf8(const unsigned char* p, const unsigned char* 
         for (int i = 0; i < needed; ++i)
             *out++ = char(p[i]);
         p += needed;
+    }
+    return out;
+}
+
+// escapeUtf8() without the checks: every byte from 0x80 is part of a
+// well-formed sequence and goes out as it is.
+char* JsonStreamWriter::escapeWellFormedUtf8(const unsigned char* p, const unsigned char* end, char* out) {
+    static const char kHex[] = "0123456789abcdef";
+    while (p < end) {
+#if defined(__SSE2__)
+        const __m128i controls = _mm_set1_epi8(0x1F);
+        while (end - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i special = _mm_or_si128(
+                _mm_cmpeq_epi8(_mm_min_epu8(v, controls), v),
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+            if (const int mask = _mm_movemask_epi8(special)) {
+                const int plain = qCountTrailingZeroBits(quint32(mask));
+                out += plain;
+                p += plain;
+                break;
+            }
+            out += 16;
+            p += 16;
+        }
+        if (p == end)
+            break;
+#endif
+        const unsigned char c = *p++;
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            *out++ = char(c);
+            continue;
+        }
+        *out++ = '\\';
+        switch (c) {
+        case '"':
+            *out++ = '"';
+            break;
+        case '\\':
+            *out++ = '\\';
+            break;
+        case '\n':
+            *out++ = 'n';
+            break;
+        case '\r':
+            *out++ = 'r';
+            break;
+        case '\t':
+            *out++ = 't';
+            break;
+        default:
+            *out++ = 'u';
+            *out++ = '0';
+            *out++ = '0';
+            *out++ = kHex[c >> 4];
+            *out++ = kHex[c & 0xF];
+        }
     }
     return out;
 }

@@ -44,6 +44,9 @@ public:
     // Text given as UTF-8, written without a trip through UTF-16; false (and
     // nothing written) when it is not well-formed UTF-8.
     [[nodiscard]] bool utf8Value(QByteArrayView text);
+    // utf8Value() for text already known to be well-formed UTF-8: not checked
+    // again, and written many bytes at a time whatever the script.
+    void wellFormedUtf8Value(QByteArrayView text);
     void value(qint64 number);
     void value(bool flag);
     void null();
@@ -81,6 +84,7 @@ private:
     void string(QStringView text);
     static char* escape(QStringView text, char* out);
     static char* escapeUtf8(const unsigned char* p, const unsigned char* end, char* out);
+    static char* escapeWellFormedUtf8(const unsigned char* p, const unsigned char* end, char* out);
     void reserve(size_t bytes) {
         if (m_size + bytes > kRoom || m_size >= kSpill)
             spill();

@@ -86,20 +86,32 @@ void Utf8ChannelMerger::growSlots() {
     }
 }
 
+void Utf8ChannelMerger::addRoute(qint32 channel, QByteArrayView url) {
+    const qint32 route = qint32(m_routes.size());
+    m_routes.push_back(Route{store(url), -1});
+    Channel& owner = m_channels[size_t(channel)];
+    m_routes[size_t(owner.lastRoute)].next = route;
+    owner.lastRoute = route;
+    m_lastChannel = channel;
+}
+
 void Utf8ChannelMerger::add(const M3UEntryBytes& entry) {
     const qint32 group = groupOf(entry.group);
+    // Routes of a channel mostly follow each other: no search for those.
+    if (m_lastChannel >= 0) {
+        const Channel& last = m_channels[size_t(m_lastChannel)];
+        if (last.group == group && last.name.view() == entry.name)
+            return addRoute(m_lastChannel, entry.url);
+    }
     if (m_channels.size() * 2 >= m_slots.size())
         growSlots();
     const size_t hash = channelHash(group, entry.name);
     const size_t slot = findSlot(group, entry.name, hash);
+    if (const quint64 taken = m_slots[slot])
+        return addRoute(qint32(quint32(taken) - 1), entry.url);
     const qint32 route = qint32(m_routes.size());
     m_routes.push_back(Route{store(entry.url), -1});
-    if (const quint64 taken = m_slots[slot]) {
-        Channel& channel = m_channels[quint32(taken) - 1];
-        m_routes[size_t(channel.lastRoute)].next = route;
-        channel.lastRoute = route;
-        return;
-    }
+    m_lastChannel = qint32(m_channels.size());
     m_slots[slot] = quint64(quint32(hash)) << 32 | quint32(m_channels.size() + 1);
     Channel channel;
     channel.name = store(entry.name);

@@ -44,6 +44,7 @@ private:
     qint32 groupOf(QByteArrayView title);
     size_t findSlot(qint32 group, QByteArrayView name, size_t hash) const;
     void growSlots();
+    void addRoute(qint32 channel, QByteArrayView url);
 
     static constexpr size_t kBlock = size_t(1) << 20;
     std::vector<std::unique_ptr<char[]>> m_blocks;
@@ -54,6 +55,7 @@ private:
     std::vector<size_t> m_groupSlots; // group + 1 by hash of the title, 0: empty
     qint32 m_lastGroup = -1;
     std::vector<Channel> m_channels;
+    qint32 m_lastChannel = -1; // of the last entry
     std::vector<Route> m_routes;
     // Open addressing, at most half full: the low half of the hash above the
     // channel's number + 1 (0: empty).

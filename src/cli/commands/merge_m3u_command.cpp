@@ -3,16 +3,14 @@
 #include "cli/json_stream_writer.h"
 #include "cli/playlist_file_reader.h"
 #include "cli/utf8_channel_merger.h"
-#include "shell/app_error.h"
 
 #include <optional>
 
 namespace {
 
+// The merger holds only text that was checked as UTF-8 or encoded from UTF-16.
 void writeText(JsonStreamWriter& out, Utf8ChannelMerger::Text text) {
-    // The merger holds only text that was checked as UTF-8.
-    if (!out.utf8Value(text.view()))
-        throw AppError(QStringLiteral("merge-m3u: text that is not UTF-8"));
+    out.wellFormedUtf8Value(text.view());
 }
 
 int mergeM3u(const QStringList& arguments) {
