@@ -148,6 +148,22 @@ void JsonStreamWriter::wellFormedUtf8Value(QByteArrayView text) {
     m_data[m_size++] = '"';
 }
 
+void JsonStreamWriter::paddedUtf8Value(QByteArrayView text) {
+    beforeValue();
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = p + text.size();
+    reserve(2);
+    m_data[m_size++] = '"';
+    while (p < end) {
+        const qsizetype size = std::min<qsizetype>(kSlice, end - p);
+        reserve(size_t(size) * 6 + size_t(kReadAhead) + 1);
+        m_size = size_t(escapePaddedUtf8(p, p + size, m_data.get() + m_size) - m_data.get());
+        p += size;
+    }
+    reserve(1);
+    m_data[m_size++] = '"';
+}
+
 void JsonStreamWriter::value(const std::optional<QString>& text) {
     if (text)
         value(QStringView(*text));
@@ -385,6 +401,69 @@ char* JsonStreamWriter::escapeUtf8(const unsigned char* p, const unsigned char* 
         p += needed;
     }
     return out;
+}
+
+// The bytes of an escape for a byte below 0x20, a quote or a backslash.
+static char* escapeByte(unsigned char c, char* out) {
+    static const char kHex[] = "0123456789abcdef";
+    *out++ = '\\';
+    switch (c) {
+    case '"':
+        *out++ = '"';
+        break;
+    case '\\':
+        *out++ = '\\';
+        break;
+    case '\n':
+        *out++ = 'n';
+        break;
+    case '\r':
+        *out++ = 'r';
+        break;
+    case '\t':
+        *out++ = 't';
+        break;
+    default:
+        *out++ = 'u';
+        *out++ = '0';
+        *out++ = '0';
+        *out++ = kHex[c >> 4];
+        *out++ = kHex[c & 0xF];
+    }
+    return out;
+}
+
+// escapeWellFormedUtf8() reading up to kReadAhead bytes past `end`; writes
+// up to kReadAhead bytes past what it returns.
+char* JsonStreamWriter::escapePaddedUtf8(const unsigned char* p, const unsigned char* end, char* out) {
+#if defined(__SSE2__)
+    const __m128i controls = _mm_set1_epi8(0x1F);
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    while (p < end) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i special =
+            _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, controls), v),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+        const qsizetype left = end - p;
+        quint32 mask = quint32(_mm_movemask_epi8(special));
+        if (left < 16)
+            mask &= (1u << left) - 1;
+        if (!mask) {
+            const qsizetype n = std::min<qsizetype>(16, left);
+            out += n;
+            p += n;
+            continue;
+        }
+        const int plain = qCountTrailingZeroBits(mask);
+        out = escapeByte(p[plain], out + plain);
+        p += plain + 1;
+    }
+    return out;
+#else
+    return escapeWellFormedUtf8(p, end, out);
+#endif
 }
 
 // escapeUtf8() without the checks: every byte from 0x80 is part of a

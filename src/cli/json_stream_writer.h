@@ -47,6 +47,10 @@ public:
     // utf8Value() for text already known to be well-formed UTF-8: not checked
     // again, and written many bytes at a time whatever the script.
     void wellFormedUtf8Value(QByteArrayView text);
+    // wellFormedUtf8Value() for text followed by kReadAhead readable bytes
+    // (of any value): reads past its end rather than byte by byte.
+    static constexpr qsizetype kReadAhead = 16;
+    void paddedUtf8Value(QByteArrayView text);
     void value(qint64 number);
     void value(bool flag);
     void null();
@@ -85,6 +89,7 @@ private:
     static char* escape(QStringView text, char* out);
     static char* escapeUtf8(const unsigned char* p, const unsigned char* end, char* out);
     static char* escapeWellFormedUtf8(const unsigned char* p, const unsigned char* end, char* out);
+    static char* escapePaddedUtf8(const unsigned char* p, const unsigned char* end, char* out);
     void reserve(size_t bytes) {
         if (m_size + bytes > kRoom || m_size >= kSpill)
             spill();

@@ -6,6 +6,27 @@
 
 namespace {
 
+// Equality without a call for the short texts compared most.
+bool same(QByteArrayView a, QByteArrayView b) {
+    const qsizetype n = a.size();
+    if (n != b.size())
+        return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 u, v;
+        std::memcpy(&u, x + i, 8);
+        std::memcpy(&v, y + i, 8);
+        if (u != v)
+            return false;
+    }
+    for (; i < n; ++i)
+        if (x[i] != y[i])
+            return false;
+    return true;
+}
+
 size_t textHash(QByteArrayView text) {
     return qHashBits(text.data(), size_t(text.size()));
 }
@@ -20,7 +41,9 @@ Utf8ChannelMerger::Text Utf8ChannelMerger::store(QByteArrayView text) {
     const size_t size = size_t(text.size());
     if (size > m_freeSize) {
         const size_t block = std::max(kBlock, size);
-        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(block));
+        // Zeroed padding: JSON writing may read ahead of the last text.
+        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(block + kPadding));
+        std::memset(m_blocks.back().get() + block, 0, kPadding);
         m_free = m_blocks.back().get();
         m_freeSize = block;
     }
@@ -33,7 +56,7 @@ Utf8ChannelMerger::Text Utf8ChannelMerger::store(QByteArrayView text) {
 }
 
 qint32 Utf8ChannelMerger::groupOf(QByteArrayView title) {
-    if (m_lastGroup >= 0 && m_groups[size_t(m_lastGroup)].view() == title)
+    if (m_lastGroup >= 0 && same(m_groups[size_t(m_lastGroup)].view(), title))
         return m_lastGroup;
     if (m_groups.size() * 2 >= m_groupSlots.size()) {
         std::vector<size_t> table(std::max<size_t>(64, m_groupSlots.size() * 2), 0);
@@ -48,7 +71,7 @@ qint32 Utf8ChannelMerger::groupOf(QByteArrayView title) {
     const size_t mask = m_groupSlots.size() - 1;
     size_t slot = textHash(title) & mask;
     for (; m_groupSlots[slot]; slot = (slot + 1) & mask)
-        if (m_groups[m_groupSlots[slot] - 1].view() == title)
+        if (same(m_groups[m_groupSlots[slot] - 1].view(), title))
             return m_lastGroup = qint32(m_groupSlots[slot] - 1);
     m_groups.push_back(store(title));
     m_groupSlots[slot] = m_groups.size();
@@ -64,7 +87,7 @@ size_t Utf8ChannelMerger::findSlot(qint32 group, QByteArrayView name, size_t has
             return slot;
         if (quint32(entry >> 32) == tag) {
             const Channel& channel = m_channels[quint32(entry) - 1];
-            if (channel.group == group && channel.name.view() == name)
+            if (channel.group == group && same(channel.name.view(), name))
                 return slot;
         }
     }
@@ -100,7 +123,7 @@ void Utf8ChannelMerger::add(const M3UEntryBytes& entry) {
     // Routes of a channel mostly follow each other: no search for those.
     if (m_lastChannel >= 0) {
         const Channel& last = m_channels[size_t(m_lastChannel)];
-        if (last.group == group && last.name.view() == entry.name)
+        if (last.group == group && same(last.name.view(), entry.name))
             return addRoute(m_lastChannel, entry.url);
     }
     if (m_channels.size() * 2 >= m_slots.size())

@@ -8,9 +8,12 @@
 
 // M3UChannelMerger for entries kept as UTF-8: the same channels in the same
 // order, with all text in a few large blocks instead of a string per field,
-// and of each route only its address.
+// and of each route only its address. Every text is followed by at least
+// kPadding readable bytes.
 class Utf8ChannelMerger {
 public:
+    static constexpr size_t kPadding = 16;
+
     struct Text {
         const char* data = nullptr; // nullptr: absent
         quint32 size = 0;

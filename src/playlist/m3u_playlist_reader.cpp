@@ -122,6 +122,18 @@ View literal(const char16_t (&wide)[N], const char (&narrow)[N]) {
 }
 #define QUORVEL_LITERAL(View, text) literal<View>(u"" text, text)
 
+// Starts with an ASCII literal.
+template <typename View, size_t N>
+bool startsWith(View text, const char (&literal)[N]) {
+    if (text.size() < qsizetype(N - 1))
+        return false;
+    const auto* const u = units(text);
+    for (size_t i = 0; i < N - 1; ++i)
+        if (u[i] != uchar(literal[i]))
+            return false;
+    return true;
+}
+
 template <typename View>
 bool hasSchemeSeparator(View line) {
     const auto* const u = units(line);
@@ -212,13 +224,13 @@ void M3UPlaylistReader::readLine(View line) {
     if (line.isEmpty())
         return;
     if (units(line)[0] == '#') {
-        if (line.startsWith(QUORVEL_LITERAL(View, "#EXTM3U")))
+        if (startsWith(line, "#EXTM3U"))
             readHeader(line);
-        else if (line.startsWith(QUORVEL_LITERAL(View, "#EXTINF:")))
+        else if (startsWith(line, "#EXTINF:"))
             readInfo(line);
-        else if (line.startsWith(QUORVEL_LITERAL(View, "#KODIPROP:")))
+        else if (startsWith(line, "#KODIPROP:"))
             readProperty(line);
-        else if (line.startsWith(QUORVEL_LITERAL(View, "#EXTVLCOPT:")))
+        else if (startsWith(line, "#EXTVLCOPT:"))
             readVlcOption(line);
         return;
     }

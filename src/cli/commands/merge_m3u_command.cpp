@@ -10,7 +10,8 @@ namespace {
 
 // The merger holds only text that was checked as UTF-8 or encoded from UTF-16.
 void writeText(JsonStreamWriter& out, Utf8ChannelMerger::Text text) {
-    out.wellFormedUtf8Value(text.view());
+    static_assert(Utf8ChannelMerger::kPadding >= size_t(JsonStreamWriter::kReadAhead));
+    out.paddedUtf8Value(text.view());
 }
 
 int mergeM3u(const QStringList& arguments) {
