@@ -109,43 +109,76 @@ void Utf8ChannelMerger::growSlots() {
     }
 }
 
-void Utf8ChannelMerger::addRoute(qint32 channel, QByteArrayView url) {
+void Utf8ChannelMerger::addRoute(qint32 channel, Text url) {
     const qint32 route = qint32(m_routes.size());
-    m_routes.push_back(Route{store(url), -1});
+    m_routes.push_back(Route{url, -1});
     Channel& owner = m_channels[size_t(channel)];
     m_routes[size_t(owner.lastRoute)].next = route;
     owner.lastRoute = route;
     m_lastChannel = channel;
 }
 
+// An entry waits in m_pending for the next one, so its slot can be fetched
+// from memory meanwhile: a table of many channels is mostly out of cache.
 void Utf8ChannelMerger::add(const M3UEntryBytes& entry) {
+    // First, as it may take back text at the end of the blocks.
+    settlePending();
     const qint32 group = groupOf(entry.group);
+    const size_t hash = channelHash(group, entry.name);
+    if (!m_slots.empty())
+        __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
     // Routes of a channel mostly follow each other: no search for those.
     if (m_lastChannel >= 0) {
         const Channel& last = m_channels[size_t(m_lastChannel)];
         if (last.group == group && same(last.name.view(), entry.name))
-            return addRoute(m_lastChannel, entry.url);
+            return addRoute(m_lastChannel, store(entry.url));
     }
+    Pending& pending = m_pending;
+    pending.present = true;
+    pending.group = group;
+    pending.hash = hash;
+    pending.url = store(entry.url);
+    // What only a new channel keeps is stored last, to be taken back otherwise.
+    pending.blocks = m_blocks.size();
+    pending.free = m_free;
+    pending.freeSize = m_freeSize;
+    pending.name = store(entry.name);
+    pending.id = entry.id.data() == entry.name.data() && entry.id.size() == entry.name.size()
+                     ? pending.name
+                     : store(entry.id);
+    pending.logo = entry.logo ? store(*entry.logo) : Text();
+}
+
+void Utf8ChannelMerger::settlePending() {
+    Pending& pending = m_pending;
+    if (!pending.present)
+        return;
+    pending.present = false;
     if (m_channels.size() * 2 >= m_slots.size())
         growSlots();
-    const size_t hash = channelHash(group, entry.name);
-    const size_t slot = findSlot(group, entry.name, hash);
-    if (const quint64 taken = m_slots[slot])
-        return addRoute(qint32(quint32(taken) - 1), entry.url);
+    const size_t slot = findSlot(pending.group, pending.name.view(), pending.hash);
+    if (const quint64 taken = m_slots[slot]) {
+        if (m_blocks.size() == pending.blocks) {
+            m_free = pending.free;
+            m_freeSize = pending.freeSize;
+        }
+        return addRoute(qint32(quint32(taken) - 1), pending.url);
+    }
     const qint32 route = qint32(m_routes.size());
-    m_routes.push_back(Route{store(entry.url), -1});
+    m_routes.push_back(Route{pending.url, -1});
     m_lastChannel = qint32(m_channels.size());
-    m_slots[slot] = quint64(quint32(hash)) << 32 | quint32(m_channels.size() + 1);
+    m_slots[slot] = quint64(quint32(pending.hash)) << 32 | quint32(m_channels.size() + 1);
     Channel channel;
-    channel.name = store(entry.name);
-    channel.id = entry.id.data() == entry.name.data() && entry.id.size() == entry.name.size()
-                     ? channel.name
-                     : store(entry.id);
-    if (entry.logo)
-        channel.logo = store(*entry.logo);
-    channel.group = group;
+    channel.name = pending.name;
+    channel.id = pending.id;
+    channel.logo = pending.logo;
+    channel.group = pending.group;
     channel.firstRoute = channel.lastRoute = route;
     m_channels.push_back(channel);
+}
+
+void Utf8ChannelMerger::finish() {
+    settlePending();
 }
 
 std::vector<qint32> Utf8ChannelMerger::order() const {

@@ -33,6 +33,8 @@ public:
     };
 
     void add(const M3UEntryBytes& entry);
+    // Settles the last entry; due before order().
+    void finish();
 
     // Channel numbers by group (in order of first appearance), and within a
     // group in order of first appearance.
@@ -47,7 +49,23 @@ private:
     qint32 groupOf(QByteArrayView title);
     size_t findSlot(qint32 group, QByteArrayView name, size_t hash) const;
     void growSlots();
-    void addRoute(qint32 channel, QByteArrayView url);
+    void addRoute(qint32 channel, Text url);
+    void settlePending();
+
+    struct Pending {
+        bool present = false;
+        qint32 group = 0;
+        size_t hash = 0;
+        Text url;
+        Text name;
+        Text id;
+        Text logo;
+        // Where the text blocks stood before `name`.
+        size_t blocks = 0;
+        char* free = nullptr;
+        size_t freeSize = 0;
+    };
+    Pending m_pending;
 
     static constexpr size_t kBlock = size_t(1) << 20;
     std::vector<std::unique_ptr<char[]>> m_blocks;

@@ -37,6 +37,7 @@ int mergeM3u(const QStringList& arguments) {
             [&merger](const M3UEntryBytes& entry) { merger->add(entry); });
         return *reader;
     });
+    merger->finish();
     const Utf8ChannelMerger& channels = keepUntilExit(std::move(merger));
 
     JsonStreamWriter out(stdout);
