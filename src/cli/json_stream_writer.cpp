@@ -38,37 +38,6 @@ void JsonStreamWriter::raw(const char* text, size_t size) {
     m_size += size;
 }
 
-void JsonStreamWriter::punctuation(char c) {
-    reserve(2);
-    if (m_breakPending) {
-        m_data[m_size++] = '\n';
-        m_breakPending = false;
-    }
-    m_data[m_size++] = c;
-}
-
-void JsonStreamWriter::beginObject() {
-    beforeValue();
-    raw("{", 1);
-    m_hasElements.push_back(0);
-}
-
-void JsonStreamWriter::endObject() {
-    m_hasElements.pop_back();
-    punctuation('}');
-}
-
-void JsonStreamWriter::beginArray() {
-    beforeValue();
-    raw("[", 1);
-    m_hasElements.push_back(0);
-}
-
-void JsonStreamWriter::endArray() {
-    m_hasElements.pop_back();
-    punctuation(']');
-}
-
 void JsonStreamWriter::key(QStringView name) {
     beforeValue();
     string(name);

@@ -18,10 +18,11 @@ public:
     JsonStreamWriter(const JsonStreamWriter&) = delete;
     JsonStreamWriter& operator=(const JsonStreamWriter&) = delete;
 
-    void beginObject();
-    void endObject();
-    void beginArray();
-    void endArray();
+    // Inline, as are the other small steps: a large output makes millions.
+    void beginObject() { open('{'); }
+    void endObject() { close('}'); }
+    void beginArray() { open('['); }
+    void endArray() { close(']'); }
     // An object member's name; the next value is its value. A Latin-1 name
     // is written as it is: it must need no escaping.
     void key(QLatin1StringView name) {
@@ -83,7 +84,24 @@ private:
             m_breakPending = false;
         }
     }
-    void punctuation(char c);
+    void open(char bracket) {
+        beforeValue();
+        reserve(1);
+        m_data[m_size++] = bracket;
+        m_hasElements.push_back(0);
+    }
+    void close(char bracket) {
+        m_hasElements.pop_back();
+        punctuation(bracket);
+    }
+    void punctuation(char c) {
+        reserve(2);
+        if (m_breakPending) {
+            m_data[m_size++] = '\n';
+            m_breakPending = false;
+        }
+        m_data[m_size++] = c;
+    }
     void raw(const char* text, size_t size);
     void string(QStringView text);
     static char* escape(QStringView text, char* out);

@@ -3,6 +3,10 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <QtAlgorithms>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The two notions of white space playlist text is judged by. They differ:
 // U+0085 is trimmed but is no regex space. Both work on UTF-16 code units;
@@ -125,8 +129,22 @@ inline const uchar* units(QByteArrayView s) noexcept {
 inline qsizetype indexOfAscii(QStringView s, char c, qsizetype from = 0) noexcept {
     return s.indexOf(QChar(char16_t(c)), from);
 }
+// Inline: most searches end within a few bytes.
 inline qsizetype indexOfAscii(QByteArrayView s, char c, qsizetype from = 0) noexcept {
-    return s.indexOf(c, from);
+    const char* const p = s.data();
+    const qsizetype n = s.size();
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i needle = _mm_set1_epi8(c);
+    for (; i + 16 <= n; i += 16)
+        if (const int mask = _mm_movemask_epi8(
+                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), needle)))
+            return i + qCountTrailingZeroBits(quint32(mask));
+#endif
+    for (; i < n; ++i)
+        if (p[i] == c)
+            return i;
+    return -1;
 }
 
 // Length of the line terminator at s[i] (see isLineTerminator), 0 if none.
