@@ -1,6 +1,7 @@
 #include "json_stream_writer.h"
 
 #include <QChar>
+#include <QtAlgorithms>
 #include <algorithm>
 #include <cstring>
 #if defined(__SSE2__)
@@ -35,37 +36,6 @@ void JsonStreamWriter::raw(const char* text, size_t size) {
     reserve(size);
     std::memcpy(m_data.get() + m_size, text, size);
     m_size += size;
-}
-
-void JsonStreamWriter::punctuation(char c) {
-    reserve(2);
-    if (m_breakPending) {
-        m_data[m_size++] = '\n';
-        m_breakPending = false;
-    }
-    m_data[m_size++] = c;
-}
-
-void JsonStreamWriter::beginObject() {
-    beforeValue();
-    raw("{", 1);
-    m_hasElements.push_back(0);
-}
-
-void JsonStreamWriter::endObject() {
-    m_hasElements.pop_back();
-    punctuation('}');
-}
-
-void JsonStreamWriter::beginArray() {
-    beforeValue();
-    raw("[", 1);
-    m_hasElements.push_back(0);
-}
-
-void JsonStreamWriter::endArray() {
-    m_hasElements.pop_back();
-    punctuation(']');
 }
 
 void JsonStreamWriter::key(QStringView name) {
@@ -128,6 +98,39 @@ bool JsonStreamWriter::utf8Value(QByteArrayView text) {
     *out++ = '"';
     m_size = size_t(out - m_data.get());
     return true;
+}
+
+void JsonStreamWriter::wellFormedUtf8Value(QByteArrayView text) {
+    beforeValue();
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = p + text.size();
+    reserve(2);
+    m_data[m_size++] = '"';
+    // Bytes are escaped one by one, so slices may end inside a sequence.
+    while (p < end) {
+        const qsizetype size = std::min<qsizetype>(kSlice, end - p);
+        reserve(size_t(size) * 6 + 1);
+        m_size = size_t(escapeWellFormedUtf8(p, p + size, m_data.get() + m_size) - m_data.get());
+        p += size;
+    }
+    reserve(1);
+    m_data[m_size++] = '"';
+}
+
+void JsonStreamWriter::paddedUtf8Value(QByteArrayView text) {
+    beforeValue();
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = p + text.size();
+    reserve(2);
+    m_data[m_size++] = '"';
+    while (p < end) {
+        const qsizetype size = std::min<qsizetype>(kSlice, end - p);
+        reserve(size_t(size) * 6 + size_t(kReadAhead) + 1);
+        m_size = size_t(escapePaddedUtf8(p, p + size, m_data.get() + m_size) - m_data.get());
+        p += size;
+    }
+    reserve(1);
+    m_data[m_size++] = '"';
 }
 
 void JsonStreamWriter::value(const std::optional<QString>& text) {
@@ -365,6 +368,127 @@ char* JsonStreamWriter::escapeUtf8(const unsigned char* p, const unsigned char* 
         for (int i = 0; i < needed; ++i)
             *out++ = char(p[i]);
         p += needed;
+    }
+    return out;
+}
+
+// The bytes of an escape for a byte below 0x20, a quote or a backslash.
+static char* escapeByte(unsigned char c, char* out) {
+    static const char kHex[] = "0123456789abcdef";
+    *out++ = '\\';
+    switch (c) {
+    case '"':
+        *out++ = '"';
+        break;
+    case '\\':
+        *out++ = '\\';
+        break;
+    case '\n':
+        *out++ = 'n';
+        break;
+    case '\r':
+        *out++ = 'r';
+        break;
+    case '\t':
+        *out++ = 't';
+        break;
+    default:
+        *out++ = 'u';
+        *out++ = '0';
+        *out++ = '0';
+        *out++ = kHex[c >> 4];
+        *out++ = kHex[c & 0xF];
+    }
+    return out;
+}
+
+// escapeWellFormedUtf8() reading up to kReadAhead bytes past `end`; writes
+// up to kReadAhead bytes past what it returns.
+char* JsonStreamWriter::escapePaddedUtf8(const unsigned char* p, const unsigned char* end, char* out) {
+#if defined(__SSE2__)
+    const __m128i controls = _mm_set1_epi8(0x1F);
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    while (p < end) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i special =
+            _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, controls), v),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+        const qsizetype left = end - p;
+        quint32 mask = quint32(_mm_movemask_epi8(special));
+        if (left < 16)
+            mask &= (1u << left) - 1;
+        if (!mask) {
+            const qsizetype n = std::min<qsizetype>(16, left);
+            out += n;
+            p += n;
+            continue;
+        }
+        const int plain = qCountTrailingZeroBits(mask);
+        out = escapeByte(p[plain], out + plain);
+        p += plain + 1;
+    }
+    return out;
+#else
+    return escapeWellFormedUtf8(p, end, out);
+#endif
+}
+
+// escapeUtf8() without the checks: every byte from 0x80 is part of a
+// well-formed sequence and goes out as it is.
+char* JsonStreamWriter::escapeWellFormedUtf8(const unsigned char* p, const unsigned char* end, char* out) {
+    static const char kHex[] = "0123456789abcdef";
+    while (p < end) {
+#if defined(__SSE2__)
+        const __m128i controls = _mm_set1_epi8(0x1F);
+        while (end - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i special = _mm_or_si128(
+                _mm_cmpeq_epi8(_mm_min_epu8(v, controls), v),
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+            if (const int mask = _mm_movemask_epi8(special)) {
+                const int plain = qCountTrailingZeroBits(quint32(mask));
+                out += plain;
+                p += plain;
+                break;
+            }
+            out += 16;
+            p += 16;
+        }
+        if (p == end)
+            break;
+#endif
+        const unsigned char c = *p++;
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            *out++ = char(c);
+            continue;
+        }
+        *out++ = '\\';
+        switch (c) {
+        case '"':
+            *out++ = '"';
+            break;
+        case '\\':
+            *out++ = '\\';
+            break;
+        case '\n':
+            *out++ = 'n';
+            break;
+        case '\r':
+            *out++ = 'r';
+            break;
+        case '\t':
+            *out++ = 't';
+            break;
+        default:
+            *out++ = 'u';
+            *out++ = '0';
+            *out++ = '0';
+            *out++ = kHex[c >> 4];
+            *out++ = kHex[c & 0xF];
+        }
     }
     return out;
 }

@@ -18,10 +18,11 @@ public:
     JsonStreamWriter(const JsonStreamWriter&) = delete;
     JsonStreamWriter& operator=(const JsonStreamWriter&) = delete;
 
-    void beginObject();
-    void endObject();
-    void beginArray();
-    void endArray();
+    // Inline, as are the other small steps: a large output makes millions.
+    void beginObject() { open('{'); }
+    void endObject() { close('}'); }
+    void beginArray() { open('['); }
+    void endArray() { close(']'); }
     // An object member's name; the next value is its value. A Latin-1 name
     // is written as it is: it must need no escaping.
     void key(QLatin1StringView name) {
@@ -44,6 +45,13 @@ public:
     // Text given as UTF-8, written without a trip through UTF-16; false (and
     // nothing written) when it is not well-formed UTF-8.
     [[nodiscard]] bool utf8Value(QByteArrayView text);
+    // utf8Value() for text already known to be well-formed UTF-8: not checked
+    // again, and written many bytes at a time whatever the script.
+    void wellFormedUtf8Value(QByteArrayView text);
+    // wellFormedUtf8Value() for text followed by kReadAhead readable bytes
+    // (of any value): reads past its end rather than byte by byte.
+    static constexpr qsizetype kReadAhead = 16;
+    void paddedUtf8Value(QByteArrayView text);
     void value(qint64 number);
     void value(bool flag);
     void null();
@@ -76,11 +84,30 @@ private:
             m_breakPending = false;
         }
     }
-    void punctuation(char c);
+    void open(char bracket) {
+        beforeValue();
+        reserve(1);
+        m_data[m_size++] = bracket;
+        m_hasElements.push_back(0);
+    }
+    void close(char bracket) {
+        m_hasElements.pop_back();
+        punctuation(bracket);
+    }
+    void punctuation(char c) {
+        reserve(2);
+        if (m_breakPending) {
+            m_data[m_size++] = '\n';
+            m_breakPending = false;
+        }
+        m_data[m_size++] = c;
+    }
     void raw(const char* text, size_t size);
     void string(QStringView text);
     static char* escape(QStringView text, char* out);
     static char* escapeUtf8(const unsigned char* p, const unsigned char* end, char* out);
+    static char* escapeWellFormedUtf8(const unsigned char* p, const unsigned char* end, char* out);
+    static char* escapePaddedUtf8(const unsigned char* p, const unsigned char* end, char* out);
     void reserve(size_t bytes) {
         if (m_size + bytes > kRoom || m_size >= kSpill)
             spill();

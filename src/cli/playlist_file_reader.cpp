@@ -24,9 +24,10 @@ void PlaylistFileReader::read(const QString& path, const std::function<M3UPlayli
                 throw failure(file.errorString());
             reader->append(PlaylistTextDecoder::decodeAs(bytes, PlaylistTextDecoder::detect(bytes).encoding));
         } else {
-            // A UTF-8 file is parsed while its encoding is being checked.
-            PlaylistTextDecoder::detectAndDecode(
-                file, [&](QStringView text) { reader->append(text); }, [&] { reader = &start(); });
+            // A UTF-8 file is parsed, as it is, while its encoding is being checked.
+            PlaylistTextDecoder::detectAndRead(
+                file, [&](QByteArrayView bytes) { reader->appendUtf8(bytes); },
+                [&](QStringView text) { reader->append(text); }, [&] { reader = &start(); });
         }
     } catch (const AppError& error) {
         if (file.error() != QFileDevice::NoError)

@@ -169,6 +169,15 @@ bool hasMarker(QStringView text) {
     return false;
 }
 
+bool hasMarkerBytes(QByteArrayView bytes) {
+    for (qsizetype i = bytes.indexOf("#EXT"); i >= 0; i = bytes.indexOf("#EXT", i + 1)) {
+        const QByteArrayView rest = bytes.sliced(i + 4);
+        if (rest.startsWith("M3U") || rest.startsWith("INF"))
+            return true;
+    }
+    return false;
+}
+
 // The counts the playlist test needs, gathered piece by piece.
 class TextStats {
 public:
@@ -194,6 +203,32 @@ public:
             piece.size() >= kKeep ? piece.last(kKeep) : joined.last(std::min(kKeep, joined.size()));
         std::copy_n(keep.utf16(), keep.size(), m_tail);
         m_tailSize = keep.size();
+    }
+
+    // addOutline() for UTF-8 bytes that make `units` UTF-16 units: the
+    // marker is ASCII, so other bytes stand in for characters alike.
+    void addOutlineBytes(QByteArrayView piece, qint64 units) {
+        m_length += units;
+        if (m_marker)
+            return;
+        const auto widened = [](QByteArrayView bytes, char16_t* out) {
+            for (const char c : bytes)
+                *out++ = uchar(c);
+        };
+        char16_t joint[kKeep * 2];
+        const qsizetype head = std::min<qsizetype>(kKeep, piece.size());
+        std::copy_n(m_tail, m_tailSize, joint);
+        widened(piece.first(head), joint + m_tailSize);
+        m_marker = hasMarker(QStringView(joint, m_tailSize + head)) || hasMarkerBytes(piece);
+        if (piece.size() >= kKeep) {
+            widened(piece.last(kKeep), m_tail);
+            m_tailSize = kKeep;
+        } else {
+            const QStringView keep =
+                QStringView(joint, m_tailSize + head).last(std::min(kKeep, m_tailSize + head));
+            std::copy_n(keep.utf16(), keep.size(), m_tail);
+            m_tailSize = keep.size();
+        }
     }
 
     void addControls(qint64 count) { m_controls += count; }
@@ -367,6 +402,64 @@ PlaylistTextDecoder::detectAndDecode(QIODevice& device, const std::function<void
             if (sinkError)
                 throw *sinkError;
             return first;
+        }
+        restart();
+    }
+    const Detection detection = detectIn(read, chunkSize);
+    if (const auto error = tryDecode(read, detection.encoding, chunkSize, sink))
+        throw AppError(*error);
+    return detection.encoding;
+}
+
+PlaylistTextDecoder::Encoding
+PlaylistTextDecoder::detectAndRead(QIODevice& device, const std::function<void(QByteArrayView)>& bytesSink,
+                                   const std::function<void(QStringView)>& sink,
+                                   const std::function<void()>& restart, qsizetype chunkSize) {
+    chunkSize = fittedChunk(chunkSize, device.isSequential() ? chunkSize : device.size());
+    const ChunkReader read = deviceReader(device, chunkSize);
+    QByteArray head;
+    read([&](QByteArrayView chunk) {
+        head += chunk.first(std::min<qsizetype>(3 - head.size(), chunk.size()));
+        return head.size() < 3;
+    });
+    if (!head.isEmpty()) {
+        // The two first candidates of detectIn(), checked on the bytes as
+        // they are handed on.
+        const bool bom = head == QByteArrayView(kBom);
+        qsizetype skip = bom ? 3 : 0;
+        Utf8Decoder checker(Utf8Decoder::Mode::Strict);
+        TextStats stats;
+        bool valid = true;
+        std::optional<AppError> sinkError;
+        read([&](QByteArrayView chunk) {
+            if (skip > 0) {
+                const qsizetype n = std::min(skip, chunk.size());
+                chunk = chunk.sliced(n);
+                skip -= n;
+            }
+            const qint64 before = checker.validatedUnits();
+            if (!checker.validate(chunk)) {
+                valid = false;
+                return false;
+            }
+            if (!bom) {
+                stats.addControls(countControlBytes(chunk));
+                stats.addOutlineBytes(chunk, checker.validatedUnits() - before);
+            }
+            if (!sinkError) {
+                try {
+                    bytesSink(chunk);
+                } catch (const AppError& error) {
+                    sinkError = error; // the text may yet turn out to be in another encoding
+                }
+            }
+            return true;
+        });
+        char16_t none;
+        if (valid && checker.finish(&none) && (bom || stats.looksLikePlaylist())) {
+            if (sinkError)
+                throw *sinkError;
+            return bom ? Encoding::Utf8WithBom : Encoding::Utf8;
         }
         restart();
     }

@@ -60,6 +60,15 @@ public:
     static Encoding detectAndDecode(QIODevice& device, const std::function<void(QStringView)>& sink,
                                     const std::function<void()>& restart, qsizetype chunkSize = kChunkSize);
 
+    // detectAndDecode() for a reader of UTF-8: while the text may be UTF-8,
+    // its bytes go to `bytesSink` (without a byte-order mark) as they are
+    // checked, in pieces that may end anywhere, even inside a character.
+    // Only when the detection settles on another encoding does the text go
+    // to `sink` after `restart`, as there.
+    static Encoding detectAndRead(QIODevice& device, const std::function<void(QByteArrayView)>& bytesSink,
+                                  const std::function<void(QStringView)>& sink,
+                                  const std::function<void()>& restart, qsizetype chunkSize = kChunkSize);
+
     // Writes a detection's lines through LoggerService.
     static void log(const Detection& detection);
 };

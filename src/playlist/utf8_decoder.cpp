@@ -2,6 +2,10 @@
 
 #include "ascii_widen.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 char16_t* Utf8Decoder::fail(qint64 offset) {
     m_error = QStringLiteral("Invalid UTF-8 sequence at byte offset %1").arg(offset);
     return nullptr;
@@ -95,4 +99,75 @@ char16_t* Utf8Decoder::finish(char16_t* out) {
     }
     *out++ = 0xFFFD;
     return out;
+}
+
+bool Utf8Decoder::validate(QByteArrayView bytes) {
+    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
+    const auto* const begin = p;
+    const auto* const end = p + bytes.size();
+    const qint64 base = m_offset;
+    m_offset += bytes.size();
+    qint64 units = 0;
+
+    while (p < end) {
+        const uchar b = *p;
+        if (m_needed == 0) {
+            if (b < 0x80) {
+                const uchar* const start = p;
+#if defined(__SSE2__)
+                while (end - p >= 16 &&
+                       !_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))))
+                    p += 16;
+#endif
+                while (p < end && *p < 0x80)
+                    ++p;
+                units += p - start;
+                continue;
+            }
+            if (b >= 0xC2 && b <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+                ++units;
+                p += 2;
+                continue;
+            }
+            if (b >= 0xE1 && b <= 0xEF && b != 0xED && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
+                (p[2] & 0xC0) == 0x80) {
+                ++units;
+                p += 3;
+                continue;
+            }
+            ++p;
+            if (b >= 0xC2 && b <= 0xDF) {
+                m_needed = 1;
+                m_codePoint = 0;
+            } else if (b >= 0xE0 && b <= 0xEF) {
+                m_lower = b == 0xE0 ? 0xA0 : 0x80;
+                m_upper = b == 0xED ? 0x9F : 0xBF;
+                m_needed = 2;
+                m_codePoint = 0;
+            } else if (b >= 0xF0 && b <= 0xF4) {
+                m_lower = b == 0xF0 ? 0x90 : 0x80;
+                m_upper = b == 0xF4 ? 0x8F : 0xBF;
+                m_needed = 3;
+                m_codePoint = 0x10000; // two units
+            } else {
+                m_units += units;
+                return fail(base + (p - 1 - begin)) != nullptr;
+            }
+            continue;
+        }
+        if (b < m_lower || b > m_upper) {
+            m_needed = 0;
+            m_lower = 0x80;
+            m_upper = 0xBF;
+            m_units += units;
+            return fail(base + (p - begin)) != nullptr;
+        }
+        ++p;
+        m_lower = 0x80;
+        m_upper = 0xBF;
+        if (--m_needed == 0)
+            units += m_codePoint ? 2 : 1;
+    }
+    m_units += units;
+    return true;
 }

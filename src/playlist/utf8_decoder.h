@@ -23,6 +23,12 @@ public:
     // (nullptr) and one U+FFFD in lenient mode. Room needed at `out`: 1 unit.
     char16_t* finish(char16_t* out);
 
+    // decode() without the text, for strict mode: whether `bytes` continue
+    // well-formed UTF-8 (finish() ends the input as for decode()).
+    bool validate(QByteArrayView bytes);
+    // UTF-16 units of what validate() has accepted so far.
+    qint64 validatedUnits() const { return m_units; }
+
     const QString& error() const { return m_error; }
 
 private:
@@ -34,5 +40,6 @@ private:
     uchar m_lower = 0x80;
     uchar m_upper = 0xBF;
     qint64 m_offset = 0; // of the next byte given to decode()
+    qint64 m_units = 0;
     QString m_error;
 };

@@ -70,6 +70,22 @@ private Q_SLOTS:
         });
         QCOMPARE(direct, decoded);
         QVERIFY(direct.startsWith("[-9223372036854775808,\""));
+        const QByteArray unchecked = written([&](JsonStreamWriter& out) {
+            out.beginArray();
+            out.value(qint64(-9223372036854775807LL - 1));
+            out.wellFormedUtf8Value(utf8);
+            out.endArray();
+        });
+        QCOMPARE(unchecked, direct);
+        // Followed by bytes that would need escaping, were they read as text.
+        const QByteArray padded = utf8 + QByteArray(JsonStreamWriter::kReadAhead, '"');
+        const QByteArray readAhead = written([&](JsonStreamWriter& out) {
+            out.beginArray();
+            out.value(qint64(-9223372036854775807LL - 1));
+            out.paddedUtf8Value(QByteArrayView(padded).first(utf8.size()));
+            out.endArray();
+        });
+        QCOMPARE(readAhead, direct);
     }
 
     // Malformed UTF-8 is refused and leaves the output as it was.

@@ -79,6 +79,19 @@ private Q_SLOTS:
         QTest::newRow("parse bom crlf") << "parse-m3u" << bomCrlfPlaylist() << kEntries;
         QTest::newRow("merge utf-8") << "merge-m3u" << kPlaylist << kChannels;
         QTest::newRow("merge gbk") << "merge-m3u" << gbkPlaylist() << kChannels;
+        QTest::newRow("merge: a route out of turn, then a new group")
+            << "merge-m3u"
+            << QByteArray(
+                   "#EXTINF:-1 group-title=\"G1\",A\nhttp://a1\n#EXTINF:-1 group-title=\"G1\",B\nhttp://b1\n"
+                   "#EXTINF:-1 group-title=\"G1\",A\nhttp://a2\n"
+                   "#EXTINF:-1 group-title=\"Second group\",C\nhttp://c1\n")
+            << QByteArray("{\"channels\":[\n"
+                          "{\"id\":\"A\",\"name\":\"A\",\"group\":\"G1\",\"logo\":null,\"routes\":["
+                          "{\"index\":1,\"url\":\"http://a1\"},{\"index\":2,\"url\":\"http://a2\"}]},\n"
+                          "{\"id\":\"B\",\"name\":\"B\",\"group\":\"G1\",\"logo\":null,\"routes\":["
+                          "{\"index\":1,\"url\":\"http://b1\"}]},\n"
+                          "{\"id\":\"C\",\"name\":\"C\",\"group\":\"Second group\",\"logo\":null,\"routes\":["
+                          "{\"index\":1,\"url\":\"http://c1\"}]}\n]}\n");
         QTest::newRow("parse empty") << "parse-m3u" << QByteArray()
                                      << QByteArray("{\"epgUrl\":null,\"entries\":[\n]}\n");
         QTest::newRow("merge binary junk")

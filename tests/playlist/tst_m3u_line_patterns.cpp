@@ -96,6 +96,34 @@ private Q_SLOTS:
                 theirs << m.captured(1) << m.captured(2);
             }
             QVERIFY2(ours == theirs, where);
+
+            // The bytes of the line give the bytes of the same matches.
+            const QByteArray bytes = line.toUtf8();
+            const auto g8 = M3ULinePatterns::findGuideAddress(QByteArrayView(bytes));
+            QVERIFY2(g8.has_value() == g.hasMatch(), where);
+            if (g8)
+                QVERIFY2(*g8 == g.captured(1).toUtf8(), where);
+            QByteArrayView attributes8, name8;
+            QVERIFY2(M3ULinePatterns::matchInfo(QByteArrayView(bytes), &attributes8, &name8) == matched,
+                     where);
+            if (matched)
+                QVERIFY2(attributes8 == attributes.toUtf8() && name8 == name.toUtf8(), where);
+            QByteArrayView key8, value8;
+            QVERIFY2(M3ULinePatterns::matchOption(QByteArrayView(bytes), "#KODIPROP:", &key8, &value8) ==
+                         opted,
+                     where);
+            if (opted)
+                QVERIFY2(key8 == key.toUtf8() && value8 == value.toUtf8(), where);
+            QByteArrayList ours8, theirs8;
+            M3ULinePatterns::forEachAttribute(QByteArrayView(bytes), [&](QByteArrayView k, QByteArrayView v) {
+                ours8 << k.toByteArray() << v.toByteArray();
+            });
+            for (const QString& text : std::as_const(theirs))
+                theirs8 << text.toUtf8();
+            QVERIFY2(ours8 == theirs8, where);
+
+            // Trimming agrees too.
+            QVERIFY2(TextSpaces::trimmed(QByteArrayView(bytes)) == TextSpaces::trimmed(line).toUtf8(), where);
         }
     }
 

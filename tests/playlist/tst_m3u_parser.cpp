@@ -55,6 +55,18 @@ QList<M3UChannel> parsed(const QString& text) {
     return M3UParser::parseWithMetadata(text).channels;
 }
 
+// The text read as UTF-8 bytes, in pieces of `size` bytes.
+M3UParseResult parsedAsUtf8(const QString& text, qsizetype size = 1 << 20) {
+    const QByteArray bytes = text.toUtf8();
+    M3UParseResult result;
+    M3UPlaylistReader reader([&](M3UChannel&& e) { result.channels.append(std::move(e)); });
+    for (qsizetype at = 0; at < bytes.size(); at += size)
+        reader.appendUtf8(QByteArrayView(bytes).sliced(at, std::min(size, bytes.size() - at)));
+    reader.finish();
+    result.epgUrl = reader.epgUrl();
+    return result;
+}
+
 } // namespace
 
 class TestM3UParser : public QObject {
@@ -86,10 +98,11 @@ private Q_SLOTS:
     void guideAddress() {
         QFETCH(QString, text);
         QFETCH(QString, epgUrl);
-        const M3UParseResult result = M3UParser::parseWithMetadata(text);
-        QCOMPARE(result.epgUrl.has_value(), !epgUrl.isNull());
-        if (result.epgUrl)
-            QCOMPARE(*result.epgUrl, epgUrl);
+        for (const M3UParseResult& result : {M3UParser::parseWithMetadata(text), parsedAsUtf8(text)}) {
+            QCOMPARE(result.epgUrl.has_value(), !epgUrl.isNull());
+            if (result.epgUrl)
+                QCOMPARE(*result.epgUrl, epgUrl);
+        }
     }
 
     void entries_data() {
@@ -203,6 +216,9 @@ private Q_SLOTS:
         QTest::newRow("BOM, CRLF, blanks, trimmed white space")
             << u"\uFEFF#EXTM3U\r\n\r\n  #EXTINF:-1 ,N\u0085\r\n\t http://s \u3000\r\n"_s
             << QStringList{u"N|N|http://s"_s};
+        QTest::newRow("U+FEFF inside a line is kept")
+            << u"#EXTINF:-1 tvg-id=\"\uFEFFi\" group-title=\"\uFEFFg\",N\nhttp://s\uFEFFx"_s
+            << QStringList{u"N|\uFEFFi|http://s\uFEFFx group=\uFEFFg"_s};
         QTest::newRow("no final line break, NUL bytes kept")
             << u"#EXTINF:-1,N\u0000\nhttp://s\u0000x"_s << QStringList{u"N\u0000|N\u0000|http://s\u0000x"_s};
     }
@@ -211,13 +227,14 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QStringList, entries);
         QCOMPARE(describe(parsed(text)), entries);
+        QCOMPARE(describe(parsedAsUtf8(text).channels), entries);
     }
 
     // Text handed over in pieces gives the entries of the whole text.
     void piecesGiveTheSameEntries() {
         const QString text =
             u"#EXTM3U x-tvg-url=\"g\"\r\n#EXTINF:-1 tvg-id=\"a\",A\r\n#EXTVLCOPT:http-referer=R\r\n"
-            u"http://a|user-agent=U\r\n#EXTINF:-1,B\nhttp://b"_s;
+            u"http://a|user-agent=U\r\n#EXTINF:-1,B\u00E9\u4E2D\nhttp://b"_s;
         const QStringList whole = describe(parsed(text));
         for (qsizetype size = 1; size <= 7; ++size) {
             QList<M3UChannel> entries;
@@ -227,6 +244,7 @@ private Q_SLOTS:
             reader.finish();
             QCOMPARE(describe(entries), whole);
             QCOMPARE(reader.epgUrl(), std::optional<QString>(u"g"_s));
+            QCOMPARE(describe(parsedAsUtf8(text, size).channels), whole);
         }
     }
 
@@ -243,11 +261,13 @@ private Q_SLOTS:
         QFETCH(QString, message);
         const QString text =
             u"#KODIPROP:inputstream.adaptive.stream_headers="_s + value + u"\n#EXTINF:-1,N\nhttp://s"_s;
-        try {
-            M3UParser::parseWithMetadata(text);
-            QFAIL("no error");
-        } catch (const AppError& error) {
-            QVERIFY2(error.message().contains(message), qPrintable(error.message()));
+        for (const bool utf8 : {false, true}) {
+            try {
+                utf8 ? parsedAsUtf8(text) : M3UParser::parseWithMetadata(text);
+                QFAIL("no error");
+            } catch (const AppError& error) {
+                QVERIFY2(error.message().contains(message), qPrintable(error.message()));
+            }
         }
     }
 

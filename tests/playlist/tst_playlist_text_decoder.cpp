@@ -55,6 +55,25 @@ OnePass decodedInOnePass(const QByteArray& bytes, qsizetype chunkSize) {
     return out;
 }
 
+// detectAndRead(): the same, with what came as UTF-8 bytes decoded.
+OnePass readInOnePass(const QByteArray& bytes, qsizetype chunkSize) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    OnePass out;
+    QByteArray utf8;
+    out.encoding = PlaylistTextDecoder::detectAndRead(
+        buffer, [&](QByteArrayView piece) { utf8 += piece; }, [&](QStringView piece) { out.text += piece; },
+        [&] {
+            utf8.clear();
+            out.text.clear();
+            ++out.restarts;
+        },
+        chunkSize);
+    out.text.prepend(PlaylistTextDecoder::decodeAs(utf8, Encoding::Utf8));
+    return out;
+}
+
 QStringList messages(const PlaylistTextDecoder::Detection& detection) {
     QStringList out;
     for (const auto& line : detection.log)
@@ -148,12 +167,16 @@ private Q_SLOTS:
             QCOMPARE(detectedInChunks(bytes, chunkSize), encoding);
             QCOMPARE(decodedInChunks(bytes, encoding, chunkSize), text);
             // Detecting while decoding agrees, and reads UTF-8 once.
-            const OnePass onePass = decodedInOnePass(bytes, chunkSize);
-            QCOMPARE(onePass.encoding, encoding);
-            QCOMPARE(onePass.text, text);
-            QCOMPARE(onePass.restarts,
-                     bytes.isEmpty() || encoding == Encoding::Utf8 || encoding == Encoding::Utf8WithBom ? 0
-                                                                                                        : 1);
+            // So does handing UTF-8 on as bytes.
+            for (const OnePass& onePass :
+                 {decodedInOnePass(bytes, chunkSize), readInOnePass(bytes, chunkSize)}) {
+                QCOMPARE(onePass.encoding, encoding);
+                QCOMPARE(onePass.text, text);
+                QCOMPARE(onePass.restarts,
+                         bytes.isEmpty() || encoding == Encoding::Utf8 || encoding == Encoding::Utf8WithBom
+                             ? 0
+                             : 1);
+            }
         }
     }
 
