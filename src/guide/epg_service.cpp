@@ -261,6 +261,54 @@ QCoro::Task<> dataOrEnd(QNetworkReply* reply) {
     QObject::disconnect(finished);
 }
 
+// Writes a download's chunks to its file on pool threads, one at a time and
+// in order, while the next chunk comes in: written on the interface thread,
+// a guide of hundreds of MB holds it for tens of milliseconds at a time.
+class ChunkWriter {
+public:
+    ChunkWriter(QFile& file, const QString& path)
+        : m_file(&file)
+        , m_path(path) {}
+    // A write still running when a failure ends the download must not
+    // outlive the file.
+    ~ChunkWriter() {
+        if (m_pending)
+            m_pending->waitForFinished();
+    }
+    ChunkWriter(const ChunkWriter&) = delete;
+    ChunkWriter& operator=(const ChunkWriter&) = delete;
+
+    // Waits for the previous chunk's write, then starts this one's.
+    QCoro::Task<> add(QByteArray chunk) {
+        QCoro::Task<> settling = settle();
+        co_await settling;
+        m_pending = runInBackground([file = m_file, chunk = std::move(chunk)] {
+            return file->write(chunk) == chunk.size() ? QString() : file->errorString();
+        });
+    }
+    // Waits for the last write and closes the file.
+    QCoro::Task<> finish() {
+        QCoro::Task<> settling = settle();
+        co_await settling;
+        m_file->close();
+    }
+
+private:
+    QCoro::Task<> settle() {
+        if (!m_pending)
+            co_return;
+        const QFuture<QString> pending = *m_pending;
+        const QString error = co_await pending;
+        m_pending.reset();
+        if (!error.isEmpty())
+            throw AppError(QStringLiteral("Cannot write ") + m_path + QStringLiteral(": ") + error);
+    }
+
+    QFile* m_file;
+    QString m_path;
+    std::optional<QFuture<QString>> m_pending;
+};
+
 } // namespace
 
 void EPGService::setTimeoutForTesting(std::chrono::milliseconds limit) {
@@ -398,7 +446,7 @@ QCoro::Task<QString> EPGService::downloadAndCacheEPG(QString url, std::optional<
         // text in memory would be several times the guide's size.
         QFile file;
         received = openDownloadFile(directory, file);
-        QByteArray chunk;
+        ChunkWriter writer(file, received);
         while (true) {
             co_await dataOrEnd(reply);
             if (reply->bytesAvailable() <= 0) {
@@ -406,12 +454,11 @@ QCoro::Task<QString> EPGService::downloadAndCacheEPG(QString url, std::optional<
                     break;
                 continue;
             }
-            chunk = reply->read(std::min(reply->bytesAvailable(), kChunkBytes));
-            if (file.write(chunk) != chunk.size())
-                throw AppError(QStringLiteral("Cannot write ") + received + QStringLiteral(": ") +
-                               file.errorString());
+            QCoro::Task<> adding = writer.add(reply->read(std::min(reply->bytesAvailable(), kChunkBytes)));
+            co_await adding;
         }
-        file.close();
+        QCoro::Task<> finishing = writer.finish();
+        co_await finishing;
         deadline.stop();
         if (timedOut)
             throw AppError(timeoutText());
@@ -471,6 +518,7 @@ QCoro::Task<QString> EPGService::downloadAndCacheEPG2(QString url, std::optional
         const QString directory = PathService::getEPGCacheDirectory();
         QFile file;
         temporary = openDownloadFile(directory, file);
+        ChunkWriter writer(file, temporary);
 
         QByteArray head;
         qint64 total = 0;
@@ -487,16 +535,16 @@ QCoro::Task<QString> EPGService::downloadAndCacheEPG2(QString url, std::optional
             chunk = reply->read(std::min({reply->bytesAvailable(), kChunkBytes, toMark}));
             if (head.size() < 2)
                 head.append(chunk.left(2 - head.size()));
-            if (file.write(chunk) != chunk.size())
-                throw AppError(QStringLiteral("Cannot write ") + temporary + QStringLiteral(": ") +
-                               file.errorString());
             total += chunk.size();
+            QCoro::Task<> adding = writer.add(std::move(chunk));
+            co_await adding;
             if (total % kProgressStep == 0)
                 LoggerService::d(QStringLiteral("EPG: Downloaded ") +
                                  QString::number(double(total) / (1024 * 1024), 'f', 1) +
                                  QStringLiteral(" MB..."));
         }
-        file.close();
+        QCoro::Task<> finishing = writer.finish();
+        co_await finishing;
         if (reply->error() != QNetworkReply::NoError)
             throw AppError(reply->errorString());
         LoggerService::d(QStringLiteral("EPG: Download completed, size: ") + QString::number(total) +
