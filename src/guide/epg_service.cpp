@@ -469,10 +469,14 @@ QCoro::Task<QString> EPGService::downloadAndCacheEPG(QString url, std::optional<
             LoggerService::d(QStringLiteral("EPG: Detected gzip compression, decompressing..."));
         const QString fileName = _generateCacheFileName(url);
         const QString path = directory + u'/' + fileName;
-        const QFuture<StoredText> stored =
-            runInBackground([received, gzip, path] { return decodeAndStore(received, gzip, path); });
+        // The received body is removed there too: unlinking a file of
+        // hundreds of MB takes the file system a good part of a frame.
+        const QFuture<StoredText> stored = runInBackground([received, gzip, path] {
+            StoredText out = decodeAndStore(received, gzip, path);
+            QFile::remove(received);
+            return out;
+        });
         const StoredText result = co_await stored;
-        QFile::remove(received);
         received.clear();
         if (gzip && !result.decompressionError)
             LoggerService::d(QStringLiteral("EPG: Decompression successful"));
@@ -564,10 +568,18 @@ QCoro::Task<QString> EPGService::downloadAndCacheEPG2(QString url, std::optional
         }
 
         const QString path = directory + u'/' + _generateEPGCacheFileName(requestUrl, gzip);
-        if (QFile::exists(path) && !QFile::remove(path))
-            throw AppError(QStringLiteral("Cannot replace ") + path);
-        if (!QFile::rename(temporary, path))
-            throw AppError(QStringLiteral("Cannot move the download to ") + path);
+        // Off the interface thread: removing the previous download of a large
+        // guide frees hundreds of MB of file blocks and cached pages.
+        const QFuture<QString> moving = runInBackground([temporary, path] {
+            if (QFile::exists(path) && !QFile::remove(path))
+                return QStringLiteral("Cannot replace ") + path;
+            if (!QFile::rename(temporary, path))
+                return QStringLiteral("Cannot move the download to ") + path;
+            return QString();
+        });
+        const QString moveError = co_await moving;
+        if (!moveError.isEmpty())
+            throw AppError(moveError);
         temporary.clear();
         LoggerService::i(QStringLiteral("EPG: Cached to ") + path + QStringLiteral(" (") +
                          QString::number(total) + QStringLiteral(" bytes, ") +
