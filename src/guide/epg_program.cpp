@@ -2,11 +2,25 @@
 
 #include "guide_clock.h"
 
+#include <QStringDecoder>
 #include <cmath>
+#include <limits>
+
+namespace {
+
+EPGProgram::Utf8Slice utf8Of(const std::optional<QString>& text) {
+    if (!text)
+        return {};
+    QByteArray bytes = text->toUtf8();
+    const qsizetype length = bytes.size();
+    return {std::move(bytes), 0, length};
+}
+
+} // namespace
 
 EPGProgram::EPGProgram(QString channelId, QString title, const QDateTime& startTime, const QDateTime& endTime,
                        std::optional<QString> description) {
-    auto data = std::make_shared<Data>(std::move(channelId), std::move(title), std::move(description),
+    auto data = std::make_shared<Data>(std::move(channelId), std::move(title), utf8Of(description),
                                        startTime.toMSecsSinceEpoch(), endTime.toMSecsSinceEpoch());
     std::call_once(data->localTimesMade, [&] {
         data->startTime = startTime.toLocalTime();
@@ -17,8 +31,24 @@ EPGProgram::EPGProgram(QString channelId, QString title, const QDateTime& startT
 
 EPGProgram EPGProgram::fromEpochMilliseconds(QString channelId, QString title, qint64 startMs, qint64 endMs,
                                              std::optional<QString> description) {
+    return fromEpochMilliseconds(std::move(channelId), std::move(title), startMs, endMs, utf8Of(description));
+}
+
+EPGProgram EPGProgram::fromEpochMilliseconds(QString channelId, QString title, qint64 startMs, qint64 endMs,
+                                             Utf8Slice description) {
+    Q_ASSERT(description.length <= std::numeric_limits<qint32>::max());
     return EPGProgram(std::make_shared<const Data>(std::move(channelId), std::move(title),
                                                    std::move(description), startMs, endMs));
+}
+
+std::optional<QString> EPGProgram::description() const {
+    if (m_data->descriptionLength < 0)
+        return std::nullopt;
+    // A leading byte-order mark stays a character, as in every other text of a guide.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(
+        QByteArrayView(m_data->descriptionBuffer).sliced(m_data->descriptionAt, m_data->descriptionLength));
 }
 
 void EPGProgram::makeLocalTimes() const {

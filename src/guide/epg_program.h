@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <memory>
@@ -18,6 +19,19 @@ public:
     static EPGProgram fromEpochMilliseconds(QString channelId, QString title, qint64 startMs, qint64 endMs,
                                             std::optional<QString> description = std::nullopt);
 
+    // Valid UTF-8 text held as a slice of a shared buffer; a negative length
+    // means no text.
+    struct Utf8Slice {
+        QByteArray buffer;
+        qsizetype at = 0;
+        qsizetype length = -1;
+    };
+    // The description stays in `description.buffer`: a week's guide holds
+    // hundreds of thousands of descriptions, and one string each would take
+    // twice their UTF-8 size again while only one channel's show at a time.
+    static EPGProgram fromEpochMilliseconds(QString channelId, QString title, qint64 startMs, qint64 endMs,
+                                            Utf8Slice description);
+
     const QString& channelId() const { return m_data->channelId; }
     const QString& title() const { return m_data->title; }
     const QDateTime& startTime() const {
@@ -28,7 +42,7 @@ public:
         makeLocalTimes();
         return m_data->endTime;
     }
-    const std::optional<QString>& description() const { return m_data->description; }
+    std::optional<QString> description() const;
 
     qint64 startMs() const { return m_data->startMs; }
     qint64 endMs() const { return m_data->endMs; }
@@ -45,18 +59,21 @@ public:
 
 private:
     struct Data {
-        Data(QString channelId, QString title, std::optional<QString> description, qint64 startMs,
-             qint64 endMs)
+        Data(QString channelId, QString title, Utf8Slice description, qint64 startMs, qint64 endMs)
             : channelId(std::move(channelId))
             , title(std::move(title))
-            , description(std::move(description))
+            , descriptionBuffer(std::move(description.buffer))
+            , descriptionAt(description.at)
             , startMs(startMs)
-            , endMs(endMs) {}
+            , endMs(endMs)
+            , descriptionLength(description.length < 0 ? -1 : qint32(description.length)) {}
         QString channelId;
         QString title;
-        std::optional<QString> description;
+        QByteArray descriptionBuffer;
+        qsizetype descriptionAt;
         qint64 startMs;
         qint64 endMs;
+        qint32 descriptionLength; // -1: none
         // Made on first use: the C library's local-time lookup costs
         // microseconds, a week's guide holds a million times, and only the
         // schedule of one channel at a time shows them.

@@ -14,6 +14,7 @@
 #include <QSet>
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -53,6 +54,13 @@ std::optional<EPGProgram> currentIn(const QList<EPGProgram>& sorted, qint64 nowM
     return std::nullopt;
 }
 
+// Frees guides on a pool thread: half a million programmes take the
+// interface thread well over a frame to free.
+void releaseInBackground(QList<EPGDataWithSource> guides) {
+    if (!guides.isEmpty())
+        runInBackground([guides = std::move(guides)]() mutable { guides.clear(); });
+}
+
 std::optional<QString> titleOf(const std::optional<EPGProgram>& p) {
     return p ? std::optional<QString>(p->title()) : std::nullopt;
 }
@@ -88,8 +96,8 @@ QCoro::Task<> EPGProvider::loadEPG(M3USource source, QList<M3UChannel> m3uChanne
     if (sources.isEmpty()) {
         LoggerService::d(QStringLiteral("EPG Provider: No EPG URL configured for source ") + source.name());
         m_progressTimer.stop();
-        m_epgDataList.clear();
         m_currentProgrammes.clear();
+        releaseInBackground(std::exchange(m_epgDataList, {}));
         m_isLoading = false;
         m_isLoaded = false;
         m_currentSource = source;
@@ -109,7 +117,7 @@ QCoro::Task<> EPGProvider::loadEPG(M3USource source, QList<M3UChannel> m3uChanne
     m_currentSource = source;
     m_isCancelled = false;
     m_currentProgrammes.clear();
-    m_epgDataList.clear();
+    releaseInBackground(std::exchange(m_epgDataList, {}));
     // A later load takes the fields over; this one must then leave them alone.
     const quint64 generation = ++m_generation;
     Q_EMIT changed();
@@ -341,8 +349,8 @@ void EPGProvider::_updateCurrentProgrammes() {
 
 void EPGProvider::setLoadedForTesting(QList<EPGDataWithSource> guides) {
     ++m_generation;
-    m_epgDataList = std::move(guides);
     m_currentProgrammes.clear();
+    releaseInBackground(std::exchange(m_epgDataList, std::move(guides)));
     m_isLoading = false;
     m_isLoaded = !m_epgDataList.isEmpty();
     Q_EMIT changed();

@@ -261,6 +261,54 @@ QCoro::Task<> dataOrEnd(QNetworkReply* reply) {
     QObject::disconnect(finished);
 }
 
+// Writes a download's chunks to its file on pool threads, one at a time and
+// in order, while the next chunk comes in: written on the interface thread,
+// a guide of hundreds of MB holds it for tens of milliseconds at a time.
+class ChunkWriter {
+public:
+    ChunkWriter(QFile& file, const QString& path)
+        : m_file(&file)
+        , m_path(path) {}
+    // A write still running when a failure ends the download must not
+    // outlive the file.
+    ~ChunkWriter() {
+        if (m_pending)
+            m_pending->waitForFinished();
+    }
+    ChunkWriter(const ChunkWriter&) = delete;
+    ChunkWriter& operator=(const ChunkWriter&) = delete;
+
+    // Waits for the previous chunk's write, then starts this one's.
+    QCoro::Task<> add(QByteArray chunk) {
+        QCoro::Task<> settling = settle();
+        co_await settling;
+        m_pending = runInBackground([file = m_file, chunk = std::move(chunk)] {
+            return file->write(chunk) == chunk.size() ? QString() : file->errorString();
+        });
+    }
+    // Waits for the last write and closes the file.
+    QCoro::Task<> finish() {
+        QCoro::Task<> settling = settle();
+        co_await settling;
+        m_file->close();
+    }
+
+private:
+    QCoro::Task<> settle() {
+        if (!m_pending)
+            co_return;
+        const QFuture<QString> pending = *m_pending;
+        const QString error = co_await pending;
+        m_pending.reset();
+        if (!error.isEmpty())
+            throw AppError(QStringLiteral("Cannot write ") + m_path + QStringLiteral(": ") + error);
+    }
+
+    QFile* m_file;
+    QString m_path;
+    std::optional<QFuture<QString>> m_pending;
+};
+
 } // namespace
 
 void EPGService::setTimeoutForTesting(std::chrono::milliseconds limit) {
@@ -398,7 +446,7 @@ QCoro::Task<QString> EPGService::downloadAndCacheEPG(QString url, std::optional<
         // text in memory would be several times the guide's size.
         QFile file;
         received = openDownloadFile(directory, file);
-        QByteArray chunk;
+        ChunkWriter writer(file, received);
         while (true) {
             co_await dataOrEnd(reply);
             if (reply->bytesAvailable() <= 0) {
@@ -406,12 +454,11 @@ QCoro::Task<QString> EPGService::downloadAndCacheEPG(QString url, std::optional<
                     break;
                 continue;
             }
-            chunk = reply->read(std::min(reply->bytesAvailable(), kChunkBytes));
-            if (file.write(chunk) != chunk.size())
-                throw AppError(QStringLiteral("Cannot write ") + received + QStringLiteral(": ") +
-                               file.errorString());
+            QCoro::Task<> adding = writer.add(reply->read(std::min(reply->bytesAvailable(), kChunkBytes)));
+            co_await adding;
         }
-        file.close();
+        QCoro::Task<> finishing = writer.finish();
+        co_await finishing;
         deadline.stop();
         if (timedOut)
             throw AppError(timeoutText());
@@ -422,10 +469,14 @@ QCoro::Task<QString> EPGService::downloadAndCacheEPG(QString url, std::optional<
             LoggerService::d(QStringLiteral("EPG: Detected gzip compression, decompressing..."));
         const QString fileName = _generateCacheFileName(url);
         const QString path = directory + u'/' + fileName;
-        const QFuture<StoredText> stored =
-            runInBackground([received, gzip, path] { return decodeAndStore(received, gzip, path); });
+        // The received body is removed there too: unlinking a file of
+        // hundreds of MB takes the file system a good part of a frame.
+        const QFuture<StoredText> stored = runInBackground([received, gzip, path] {
+            StoredText out = decodeAndStore(received, gzip, path);
+            QFile::remove(received);
+            return out;
+        });
         const StoredText result = co_await stored;
-        QFile::remove(received);
         received.clear();
         if (gzip && !result.decompressionError)
             LoggerService::d(QStringLiteral("EPG: Decompression successful"));
@@ -471,6 +522,7 @@ QCoro::Task<QString> EPGService::downloadAndCacheEPG2(QString url, std::optional
         const QString directory = PathService::getEPGCacheDirectory();
         QFile file;
         temporary = openDownloadFile(directory, file);
+        ChunkWriter writer(file, temporary);
 
         QByteArray head;
         qint64 total = 0;
@@ -487,16 +539,16 @@ QCoro::Task<QString> EPGService::downloadAndCacheEPG2(QString url, std::optional
             chunk = reply->read(std::min({reply->bytesAvailable(), kChunkBytes, toMark}));
             if (head.size() < 2)
                 head.append(chunk.left(2 - head.size()));
-            if (file.write(chunk) != chunk.size())
-                throw AppError(QStringLiteral("Cannot write ") + temporary + QStringLiteral(": ") +
-                               file.errorString());
             total += chunk.size();
+            QCoro::Task<> adding = writer.add(std::move(chunk));
+            co_await adding;
             if (total % kProgressStep == 0)
                 LoggerService::d(QStringLiteral("EPG: Downloaded ") +
                                  QString::number(double(total) / (1024 * 1024), 'f', 1) +
                                  QStringLiteral(" MB..."));
         }
-        file.close();
+        QCoro::Task<> finishing = writer.finish();
+        co_await finishing;
         if (reply->error() != QNetworkReply::NoError)
             throw AppError(reply->errorString());
         LoggerService::d(QStringLiteral("EPG: Download completed, size: ") + QString::number(total) +
@@ -516,10 +568,18 @@ QCoro::Task<QString> EPGService::downloadAndCacheEPG2(QString url, std::optional
         }
 
         const QString path = directory + u'/' + _generateEPGCacheFileName(requestUrl, gzip);
-        if (QFile::exists(path) && !QFile::remove(path))
-            throw AppError(QStringLiteral("Cannot replace ") + path);
-        if (!QFile::rename(temporary, path))
-            throw AppError(QStringLiteral("Cannot move the download to ") + path);
+        // Off the interface thread: removing the previous download of a large
+        // guide frees hundreds of MB of file blocks and cached pages.
+        const QFuture<QString> moving = runInBackground([temporary, path] {
+            if (QFile::exists(path) && !QFile::remove(path))
+                return QStringLiteral("Cannot replace ") + path;
+            if (!QFile::rename(temporary, path))
+                return QStringLiteral("Cannot move the download to ") + path;
+            return QString();
+        });
+        const QString moveError = co_await moving;
+        if (!moveError.isEmpty())
+            throw AppError(moveError);
         temporary.clear();
         LoggerService::i(QStringLiteral("EPG: Cached to ") + path + QStringLiteral(" (") +
                          QString::number(total) + QStringLiteral(" bytes, ") +

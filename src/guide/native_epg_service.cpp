@@ -118,10 +118,24 @@ QCoro::Task<QList<EPGProgram>> NativeEpgService::parseEPGForChannels(QString fil
                     texts.insert(text);
             };
             for (int32_t i = 0; i < count; ++i) {
-                bridge::EpgProgramme programme = reader.readProgramme();
-                shared(programme.channelId);
-                shared(programme.title);
-                converted.append(_convertToEPGProgram(programme));
+                QString channelId = reader.readText();
+                shared(channelId);
+                QString title = reader.readText();
+                shared(title);
+                const qint64 startMs = toEpochMs(reader.readInt64());
+                const qint64 stopMs = toEpochMs(reader.readInt64());
+                // The description stays in the reply (the reply then lives as
+                // long as the guide): decoded, the descriptions alone would
+                // outweigh it.
+                EPGProgram::Utf8Slice description;
+                if (reader.readBool()) {
+                    const QByteArrayView bytes = reader.readUtf8();
+                    description = {reply, bytes.data() - reply.constData(), bytes.size()};
+                }
+                reader.readOptionalText(); // extra1 and extra2 are not kept
+                reader.readOptionalText();
+                converted.append(EPGProgram::fromEpochMilliseconds(std::move(channelId), std::move(title),
+                                                                   startMs, stopMs, std::move(description)));
             }
             return converted;
         });

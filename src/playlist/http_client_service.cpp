@@ -228,6 +228,10 @@ QCoro::Task<HttpStreamResponse> HttpClientService::getStream(QUrl uri, HeaderMap
     QNetworkAccessManager* client = co_await getClientAsync();
     HttpStreamResponse response;
     response.reply.reset(client->get(request));
+    // Set before the request starts: a limit set once the head is in comes
+    // after the network thread has already buffered whatever arrived while
+    // the interface thread was busy, up to the whole body.
+    response.reply->setReadBufferSize(kReadBufferBytes);
     co_await headersArrived(response.reply.get());
     throwUnlessHttpResponse(*response.reply);
     response.statusCode = statusOf(*response.reply);

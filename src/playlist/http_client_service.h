@@ -36,7 +36,8 @@ public:
     // redirect-limit or TLS failures) or a header is not valid HTTP. Any HTTP
     // status, 404 included, is a response.
     static QCoro::Task<HttpResponse> get(QUrl uri, HeaderMap headers = {});
-    // Completes once status and headers are in; same failures as get().
+    // Completes once status and headers are in; same failures as get(). The
+    // reply buffers at most 1 MiB of the body ahead of its reader.
     static QCoro::Task<HttpStreamResponse> getStream(QUrl uri, HeaderMap headers = {});
 
     // A separate client with the same proxy rule, owned by parent.

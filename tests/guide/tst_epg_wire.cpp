@@ -127,6 +127,7 @@ private Q_SLOTS:
     void malformedInput() {
         QFETCH(QByteArray, bytes);
         QVERIFY(errorOf([&] { WireReader(bytes).readText(); }).startsWith("Malformed native reply"));
+        QVERIFY(errorOf([&] { WireReader(bytes).readUtf8(); }).startsWith("Malformed native reply"));
     }
 
     void hugeCountFailsBeforeAllocating() {

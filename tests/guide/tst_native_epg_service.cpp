@@ -16,7 +16,7 @@ const QByteArray kGuide = R"(<?xml version="1.0" encoding="UTF-8"?>
   <channel id="news.cn"><display-name>新闻 &amp; 资讯</display-name><display-name>News</display-name></channel>
   <channel id="sport.cn"><display-name><![CDATA[Sport <HD>]]></display-name></channel>
   <programme channel="news.cn" start="20240501100000 +0200" stop="20240501110000 +0200">
-    <title>Morning</title><desc>Headlines</desc></programme>
+    <title>Morning</title><desc> Headlines · 头条 </desc></programme>
   <programme channel="sport.cn" start="20240501080000 +0000" stop="20240501093000 +0000"><title>Match</title></programme>
   <programme channel="news.cn" start="20240501110000 +0200" stop="20240501120000 +0200"><title>Noon</title></programme>
 </tv>
@@ -92,7 +92,7 @@ private Q_SLOTS:
         QCOMPARE(news[0].title(), QStringLiteral("Morning"));
         QCOMPARE(news[0].startTime(), shanghai(16, 0)); // 10:00 at +02:00
         QCOMPARE(news[0].endTime(), shanghai(17, 0));
-        QCOMPARE(news[0].description(), std::optional<QString>(QStringLiteral("Headlines")));
+        QCOMPARE(news[0].description(), std::optional<QString>(QStringLiteral("Headlines · 头条")));
         QCOMPARE(news[1].title(), QStringLiteral("Noon"));
         QVERIFY(!news[1].description());
         QVERIFY(none.isEmpty());

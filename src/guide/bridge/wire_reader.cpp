@@ -3,6 +3,7 @@
 #include "shell/app_error.h"
 
 #include <QStringDecoder>
+#include <QVarLengthArray>
 #include <QtEndian>
 
 namespace bridge {
@@ -51,6 +52,17 @@ QString WireReader::decodeText(QByteArrayView bytes) {
     if (decoder.hasError())
         throw AppError(QStringLiteral("Malformed native reply: invalid UTF-8 in a text"));
     return text;
+}
+
+QByteArrayView WireReader::readUtf8() {
+    const QByteArrayView bytes = readByteList();
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QVarLengthArray<QChar, 1024> scratch(decoder.requiredSpace(bytes.size()));
+    decoder.appendToBuffer(scratch.data(), bytes);
+    if (decoder.hasError())
+        throw AppError(QStringLiteral("Malformed native reply: invalid UTF-8 in a text"));
+    return bytes;
 }
 
 std::optional<QString> WireReader::readOptionalText() {

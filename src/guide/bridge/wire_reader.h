@@ -26,6 +26,9 @@ public:
     // A view into the read bytes.
     QByteArrayView readByteList();
     QString readText();
+    // A text's UTF-8 bytes (a view into the read bytes), checked as readText
+    // checks them but not decoded.
+    QByteArrayView readUtf8();
     // The text of encoded UTF-8 bytes, as readText() gives it.
     static QString decodeText(QByteArrayView bytes);
     std::optional<QString> readOptionalText();
