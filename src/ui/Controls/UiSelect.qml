@@ -10,6 +10,7 @@ ComboBox {
 
     implicitHeight: 36
     font.pixelSize: 14
+    opacity: enabled ? 1 : 0.5
     Accessible.name: accessibleName
 
     background: Rectangle {

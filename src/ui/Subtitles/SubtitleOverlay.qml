@@ -47,6 +47,8 @@ Item {
     enabled: false
 
     // A line in the user's style, outline beneath and filled letters above.
+    // Ids of this document inside an inline component: the 6.4 linter cannot tie them.
+    // qmllint disable unqualified
     component StyledLine: SubtitleText {
         fontFamily: SubtitleStyleProvider.fontFamily
         pixelSize: SubtitleStyleProvider.fontSize * overlay.textScale
@@ -62,6 +64,7 @@ Item {
         shadowOffset: 2 * overlay.textScale
         shadowBlur: 5 * overlay.textScale
     }
+    // qmllint enable unqualified
 
     Item {
         id: band

@@ -66,8 +66,9 @@ UiDialog {
         wrapMode: Text.Wrap
     }
 
-    contentItem: Flickable {
+    Flickable {
         id: scroller
+        anchors.fill: parent
         implicitWidth: 450
         implicitHeight: Math.min(content.implicitHeight, (Overlay.overlay ? Overlay.overlay.height : 720) * 0.7)
         contentWidth: width
