@@ -99,7 +99,9 @@ Item {
                     y: 8
                     width: implicitWidth
                     height: implicitHeight
-                    text: translatedBlock.isError ? overlay.translationError : overlay.translatedLine
+                    // Laid out only when it is shown.
+                    text: !translatedBlock.visible ? ""
+                          : translatedBlock.isError ? overlay.translationError : overlay.translatedLine
                     alignment: Qt.AlignHCenter
                     wrapWidth: translatedBlock.width - 24
                     // A message about the translator, not a subtitle: smaller.
