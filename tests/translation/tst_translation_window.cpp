@@ -170,8 +170,11 @@ private Q_SLOTS:
         for (int i = 0; i < SubtitleTranslationProvider::kFailuresShown; ++i) {
             m_google->next = FakeServices::Response{503, {}, "busy"};
             m_controller->publish(QStringList{QStringLiteral("Zeile %1").arg(i)});
-            QTRY_COMPARE(sent(), 3 + i);
+            // Each failure counts only once its answer is in, before the next line.
+            QTRY_VERIFY(m_provider->currentText().endsWith(QString::number(i)) &&
+                        !m_provider->isTranslating());
         }
+        QCOMPARE(sent(), 2 + SubtitleTranslationProvider::kFailuresShown);
         QTRY_COMPARE(shown(QStringLiteral("translationError")), QStringList{"Translation failed: HTTP 503"});
         shot(QStringLiteral("translation_error"));
         QCOMPARE(translated(), QString());
