@@ -7,6 +7,7 @@
 #include "shell/logger_service.h"
 #include "shell/theme_provider.h"
 #include "subtitles/subtitle_style_provider.h"
+#include "translation/subtitle_translation_provider.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -24,10 +25,13 @@ QuorvelPlayerApp::~QuorvelPlayerApp() {
     ProviderInstance<LocaleProvider>::supply({});
     ProviderInstance<EPGProvider>::supply({});
     ProviderInstance<SubtitleStyleProvider>::supply({});
+    ProviderInstance<SubtitleTranslationProvider>::supply({});
     if (m_epgProvider)
         m_epgProvider->dispose();
     if (m_subtitleStyleProvider)
         m_subtitleStyleProvider->dispose();
+    if (m_subtitleTranslationProvider)
+        m_subtitleTranslationProvider->dispose();
     QCoreApplication::removeTranslator(&m_appTranslator);
     QCoreApplication::removeTranslator(&m_qtTranslator);
 }
@@ -67,11 +71,20 @@ SubtitleStyleProvider* QuorvelPlayerApp::subtitleStyleProvider() {
     return m_subtitleStyleProvider;
 }
 
+SubtitleTranslationProvider* QuorvelPlayerApp::subtitleTranslationProvider() {
+    if (!m_subtitleTranslationProvider) {
+        m_subtitleTranslationProvider = new SubtitleTranslationProvider(this);
+        m_subtitleTranslationProvider->initialize();
+    }
+    return m_subtitleTranslationProvider;
+}
+
 void QuorvelPlayerApp::supplyHolders() {
     ProviderInstance<ThemeProvider>::supply([this] { return themeProvider(); });
     ProviderInstance<LocaleProvider>::supply([this] { return localeProvider(); });
     ProviderInstance<EPGProvider>::supply([this] { return epgProvider(); });
     ProviderInstance<SubtitleStyleProvider>::supply([this] { return subtitleStyleProvider(); });
+    ProviderInstance<SubtitleTranslationProvider>::supply([this] { return subtitleTranslationProvider(); });
 }
 
 void QuorvelPlayerApp::applyLocale() {

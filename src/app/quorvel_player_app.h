@@ -9,6 +9,7 @@ class ThemeProvider;
 class LocaleProvider;
 class EPGProvider;
 class SubtitleStyleProvider;
+class SubtitleTranslationProvider;
 
 // The application root: owns the shared state holders (each created the
 // first time a screen asks for it), applies theme and language, and shows
@@ -24,6 +25,7 @@ public:
     LocaleProvider* localeProvider();
     EPGProvider* epgProvider();
     SubtitleStyleProvider* subtitleStyleProvider();
+    SubtitleTranslationProvider* subtitleTranslationProvider();
 
     // Builds the screens inside the window.
     void start(QQuickWindow* window);
@@ -38,6 +40,7 @@ private:
     LocaleProvider* m_localeProvider = nullptr;
     EPGProvider* m_epgProvider = nullptr;
     SubtitleStyleProvider* m_subtitleStyleProvider = nullptr;
+    SubtitleTranslationProvider* m_subtitleTranslationProvider = nullptr;
     QTranslator m_appTranslator;
     QTranslator m_qtTranslator;
 };

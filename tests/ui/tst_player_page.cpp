@@ -7,11 +7,13 @@
 #include "playlist/blocking_wait.h"
 #include "playlist/database_service.h"
 #include "playlist/m3u_source_service.h"
+#include "provider_instance.h"
 #include "shell/settings_service.h"
 #include "support/media_fixtures.h"
 #include "support/media_http_server.h"
 #include "support/quick_window_driver.h"
 #include "support/test_environment.h"
+#include "translation/subtitle_translation_provider.h"
 #include "vlc/vlc_core.h"
 #include "vlc/vlc_player_controller.h"
 #include "web/web_view_platform.h"
@@ -282,12 +284,18 @@ private Q_SLOTS:
         QVERIFY(sawAgent);
     }
 
-    // Choosing the playing route does nothing; another route restarts the channel on it.
+    // Choosing the playing route does nothing; another route restarts the
+    // channel on it, with the subtitle translation state of a new stream.
     void routeMenuRestartsOnlyForAnotherRoute() {
+        SubtitleTranslationProvider* translation = ProviderInstance<SubtitleTranslationProvider>::supplied();
+        QVERIFY(translation);
+        translation->markSubtitleRendered();
+        translation->toggleEnabled();
         const int starts = log().count("[PlayerPage] Creating player");
         chooseFromMenu("routeButton", "Route1");
         QTest::qWait(300);
         QCOMPARE(log().count("[PlayerPage] Creating player"), starts);
+        QVERIFY(translation->hasRenderedSubtitle() && translation->isEnabled());
 
         const qsizetype vodBefore = m_server->requestCount("/long/index.m3u8");
         chooseFromMenu("routeButton", "Route2");
@@ -295,6 +303,7 @@ private Q_SLOTS:
         waitForPlaying("Alpha");
         QVERIFY(m_server->requestCount("/long/index.m3u8") > vodBefore);
         QVERIFY(log().contains("[PlayerPage] Creating player for channel: Alpha, route: 2"));
+        QVERIFY(!translation->hasRenderedSubtitle() && !translation->isEnabled());
     }
 
     // Page Down disposes the old engine before the next one starts, and

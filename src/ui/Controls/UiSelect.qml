@@ -1,13 +1,16 @@
 import QtQuick
 import QtQuick.Controls
 
-// A select box: ComboBox in the design-system look.
+// A select box: ComboBox in the design-system look. With a descriptionRole,
+// each entry shows that role in small muted text under its name.
 ComboBox {
     id: select
     property string accessibleName: displayText
+    property string descriptionRole
 
     implicitHeight: 36
     font.pixelSize: 14
+    opacity: enabled ? 1 : 0.5
     Accessible.name: accessibleName
 
     background: Rectangle {
@@ -39,14 +42,29 @@ ComboBox {
         required property int index
         required property var modelData
         width: select.width - 8
-        height: 32
+        height: select.descriptionRole ? 48 : 32
         highlighted: select.highlightedIndex === option.index
-        contentItem: Text {
-            text: select.textRole ? option.modelData[select.textRole] : option.modelData
-            color: Theme.popoverForeground
-            font.pixelSize: 14
-            verticalAlignment: Text.AlignVCenter
-            elide: Text.ElideRight
+        contentItem: Item {
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                spacing: 2
+                Text {
+                    width: parent.width
+                    text: select.textRole ? option.modelData[select.textRole] : option.modelData
+                    color: Theme.popoverForeground
+                    font.pixelSize: 14
+                    elide: Text.ElideRight
+                }
+                Text {
+                    width: parent.width
+                    visible: select.descriptionRole.length > 0
+                    text: visible ? option.modelData[select.descriptionRole] : ""
+                    color: Theme.mutedForeground
+                    font.pixelSize: 12
+                    elide: Text.ElideRight
+                }
+            }
         }
         background: Rectangle { radius: 6; color: option.highlighted ? Theme.accent : "transparent" }
     }

@@ -7,6 +7,7 @@ AbstractButton {
     id: button
     property string iconName
     property color iconColor: "white"
+    property bool iconFilled: false
     property int iconSize: 24
     property int minimumSize: 40
     property string toolTip
@@ -34,6 +35,7 @@ AbstractButton {
             name: button.iconName
             color: button.iconColor
             size: button.iconSize
+            filled: button.iconFilled
         }
     }
 

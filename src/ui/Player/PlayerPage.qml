@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Quorvel.Controls
 import Quorvel.Player
+import Quorvel.Providers
 
 // The full-window screen on which channels play. It opens the channel
 // browser after its first frame, switches channels with Page Up / Page Down,
@@ -38,6 +39,7 @@ FocusScope {
             errorDialog.open()
         }
         onLeft: page.backRequested()
+        onPlayerStarting: SubtitleTranslationProvider.resetSubtitleRendered()
     }
 
     VideoPlayerWithControls {

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Quorvel.Controls
 import Quorvel.Player
 import Quorvel.Playback
+import Quorvel.Providers
 
 // The player's top bar: channel browser button, source and channel names,
 // route and engine menus, track menu, close button. While the pointer is on it or one of
@@ -32,6 +33,7 @@ Rectangle {
     signal routeChangeRequested(int route)
     signal trackMenuHoverReported(bool hovered)
     signal subtitleSettingsRequested()
+    signal subtitleTranslationRequested()
 
     height: topRow.implicitHeight + 20
     radius: 8
@@ -152,7 +154,16 @@ Rectangle {
             onTrackSelected: (type, id) => bar.controller.selectTrack(type, id)
             onHoverReported: (hovered) => bar.trackMenuHoverReported(hovered)
         }
-        // The subtitle translation button comes here too.
+        // Offered once a subtitle has been drawn on this stream.
+        PlayerBarButton {
+            objectName: "subtitleTranslationButton"
+            visible: bar.subtitlesOffered && SubtitleTranslationProvider.hasRenderedSubtitle
+            iconName: "languages"
+            iconFilled: SubtitleTranslationProvider.isEnabled
+            iconColor: SubtitleTranslationProvider.isEnabled ? "#69F0AE" : "white"
+            toolTip: qsTr("Subtitle Translation")
+            onClicked: bar.subtitleTranslationRequested()
+        }
         PlayerBarButton {
             objectName: "subtitleSettingsButton"
             visible: bar.subtitlesOffered

@@ -45,8 +45,10 @@ FocusScope {
 
     readonly property bool subtitlesOffered: controller !== null && streamType === "mpd"
     onSubtitlesOfferedChanged: {
-        if (!subtitlesOffered)
+        if (!subtitlesOffered) {
             subtitleDrawer.close()
+            translationDialog.close()
+        }
     }
 
     readonly property bool keepControls: trackMenuHovered || volumeInUse || topBar.menuOpen
@@ -160,6 +162,8 @@ FocusScope {
             if (view.controller === shown)
                 return
             shown = view.controller
+            // A new stream: its first line is asked for again.
+            subtitles.lastText = ""
             if (shown)
                 setSource(shown.buildPlayer(), { controller: shown })
             else
@@ -216,6 +220,7 @@ FocusScope {
         controller: view.controller
         subtitlesOffered: view.subtitlesOffered
         onSubtitleSettingsRequested: subtitleDrawer.open()
+        onSubtitleTranslationRequested: translationDialog.open()
         onTrackMenuHoverReported: (hovered) => view.trackMenuHovered = hovered
         onOpenBrowserRequested: view.openBrowserRequested()
         onCloseRequested: view.closeRequested()
@@ -256,5 +261,11 @@ FocusScope {
         SubtitleSettingsPanel {
             anchors.fill: parent
         }
+    }
+
+    SubtitleTranslationDialog {
+        id: translationDialog
+        objectName: "subtitleTranslationDialog"
+        onClosed: view.forceActiveFocus()
     }
 }

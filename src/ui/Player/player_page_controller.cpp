@@ -181,7 +181,7 @@ QCoro::Task<> PlayerPageController::_initializePlayer(int channelIndex, int rout
             co_return; // left while the old engine went: start none
         }
         resetWindowTitle();
-        // The subtitle translation state of the previous stream is cleared here once it exists.
+        Q_EMIT playerStarting();
 
         const std::optional<M3UChannel> entry = channel.getRouteByIndex(route);
         if (!entry)

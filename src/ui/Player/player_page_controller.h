@@ -87,6 +87,9 @@ Q_SIGNALS:
     void playerEngineChanged();
     // The text after "Cannot play this channel: ".
     void playbackError(const QString& message);
+    // A new player is about to be created while the page is shown: the
+    // subtitle translation state of the previous stream goes.
+    void playerStarting();
     void left();
 
 private:

@@ -6,6 +6,7 @@
 #include "shell/settings_provider.h"
 #include "shell/theme_provider.h"
 #include "subtitles/subtitle_style_provider.h"
+#include "translation/subtitle_translation_provider.h"
 
 #include <QtQml/qqmlregistration.h>
 
@@ -63,6 +64,18 @@ struct SubtitleStyleProviderForeign {
 public:
     static SubtitleStyleProvider* create(QQmlEngine* qml, QJSEngine* js) {
         return ProviderInstance<SubtitleStyleProvider>::create(qml, js);
+    }
+};
+
+struct SubtitleTranslationProviderForeign {
+    Q_GADGET
+    QML_FOREIGN(SubtitleTranslationProvider)
+    QML_NAMED_ELEMENT(SubtitleTranslationProvider)
+    QML_SINGLETON
+
+public:
+    static SubtitleTranslationProvider* create(QQmlEngine* qml, QJSEngine* js) {
+        return ProviderInstance<SubtitleTranslationProvider>::create(qml, js);
     }
 };
 

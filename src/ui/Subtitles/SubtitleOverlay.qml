@@ -2,9 +2,10 @@ import QtQuick
 import Quorvel.Providers
 import Quorvel.Subtitles
 
-// The active cues over the video, in the user's subtitle style. Sizes are
-// for a 1920-wide view and follow the window's width. Nothing here changes
-// unless the cue list or the style does, so video frames never redraw it.
+// The active cues over the video, in the user's subtitle style, and the
+// translated line when translation is on. Sizes are for a 1920-wide view
+// and follow the window's width. Nothing here changes unless the cue list,
+// the style or the translated line does, so video frames never redraw it.
 Item {
     id: overlay
     objectName: "subtitleOverlay"
@@ -18,8 +19,52 @@ Item {
     readonly property color edgeColor: SubtitleFormat.color(SubtitleStyleProvider.edgeColor, "black")
     readonly property color shadowColor: Qt.rgba(edgeColor.r, edgeColor.g, edgeColor.b, 0.9)
 
+    // The translation, read into plain values: the provider notifies for
+    // every change of its state, and these only pass on real changes.
+    readonly property bool translating: SubtitleTranslationProvider.isEnabled
+    readonly property bool replacing: translating && SubtitleTranslationProvider.replacesOriginal
+    readonly property string translatedLine: translating ? SubtitleTranslationProvider.translatedText : ""
+    readonly property string translationError: translating && translatedLine.length === 0
+                                               ? SubtitleTranslationProvider.error : ""
+
+    // The joined text of the last cue list considered for translation; a
+    // new controller starts again from "".
+    property string lastText: ""
+
+    onBlocksChanged: {
+        if (blocks.length === 0)
+            return
+        const joined = blocks.map(block => block.text).join("\n")
+        if (joined === lastText)
+            return
+        lastText = joined
+        if (SubtitleTranslationProvider.isEnabled)
+            SubtitleTranslationProvider.translateSubtitle(joined)
+        SubtitleTranslationProvider.markSubtitleRendered()
+    }
+
     visible: blocks.length > 0
     enabled: false
+
+    // A line in the user's style, outline beneath and filled letters above.
+    // Ids of this document inside an inline component: the 6.4 linter cannot tie them.
+    // qmllint disable unqualified
+    component StyledLine: SubtitleText {
+        fontFamily: SubtitleStyleProvider.fontFamily
+        pixelSize: SubtitleStyleProvider.fontSize * overlay.textScale
+        bold: SubtitleStyleProvider.isBold
+        italic: SubtitleStyleProvider.isItalic
+        underline: SubtitleStyleProvider.isUnderline
+        letterSpacing: SubtitleStyleProvider.letterSpacing * overlay.textScale
+        lineHeight: SubtitleStyleProvider.lineHeight
+        color: overlay.textColor
+        strokeColor: overlay.edgeColor
+        strokeWidth: SubtitleStyleProvider.edgeSize * overlay.textScale
+        shadowColor: overlay.shadowColor
+        shadowOffset: 2 * overlay.textScale
+        shadowBlur: 5 * overlay.textScale
+    }
+    // qmllint enable unqualified
 
     Item {
         id: band
@@ -37,11 +82,38 @@ Item {
             id: column
             anchors { left: parent.left; right: parent.right; leftMargin: 20; rightMargin: 20 }
 
+            // The translated line (or why there is none) first, always centred.
+            Item {
+                id: translatedBlock
+                objectName: "translatedBlock"
+                readonly property bool isError: overlay.translatedLine.length === 0
+                visible: overlay.blocks.length > 0
+                         && (overlay.translatedLine.length > 0 || overlay.translationError.length > 0)
+                width: column.width
+                height: translatedText.implicitHeight + 16 + SubtitleStyleProvider.lineHeight * 4
+
+                StyledLine {
+                    id: translatedText
+                    objectName: translatedBlock.isError ? "translationError" : "translatedText"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    y: 8
+                    width: implicitWidth
+                    height: implicitHeight
+                    // Laid out only when it is shown.
+                    text: !translatedBlock.visible ? ""
+                          : translatedBlock.isError ? overlay.translationError : overlay.translatedLine
+                    alignment: Qt.AlignHCenter
+                    wrapWidth: translatedBlock.width - 24
+                    // A message about the translator, not a subtitle: smaller.
+                    pixelSize: SubtitleStyleProvider.fontSize * overlay.textScale * (translatedBlock.isError ? 0.5 : 1)
+                }
+            }
+
             // Ids of this document inside a component: qmllint 6.4 cannot tie a
             // component to its document.
             // qmllint disable unqualified
             Repeater {
-                model: overlay.blocks
+                model: overlay.replacing ? [] : overlay.blocks
                 delegate: Item {
                     id: block
                     objectName: "subtitleBlock"
@@ -58,7 +130,7 @@ Item {
                         radius: 4
                         color: block.styled ? block.modelData.background : "transparent"
 
-                        SubtitleText {
+                        StyledLine {
                             id: plain
                             objectName: "subtitleText"
                             visible: !block.styled
@@ -69,19 +141,6 @@ Item {
                             text: block.styled ? "" : block.modelData.text
                             alignment: block.modelData.align
                             wrapWidth: block.width - 24
-                            fontFamily: SubtitleStyleProvider.fontFamily
-                            pixelSize: SubtitleStyleProvider.fontSize * overlay.textScale
-                            bold: SubtitleStyleProvider.isBold
-                            italic: SubtitleStyleProvider.isItalic
-                            underline: SubtitleStyleProvider.isUnderline
-                            letterSpacing: SubtitleStyleProvider.letterSpacing * overlay.textScale
-                            lineHeight: SubtitleStyleProvider.lineHeight
-                            color: overlay.textColor
-                            strokeColor: overlay.edgeColor
-                            strokeWidth: SubtitleStyleProvider.edgeSize * overlay.textScale
-                            shadowColor: overlay.shadowColor
-                            shadowOffset: 2 * overlay.textScale
-                            shadowBlur: 5 * overlay.textScale
                         }
 
                         // Styled runs: the platform's default font, a small shadow, no outline.

@@ -1024,4 +1024,70 @@
         <translation>返回</translation>
     </message>
 </context>
+<context>
+    <name>PlayerTopBar</name>
+    <message>
+        <source>Subtitle Translation</source>
+        <translation>字幕翻译</translation>
+    </message>
+</context>
+<context>
+    <name>SubtitleTranslationDialog</name>
+    <message>
+        <source>Subtitle Translation</source>
+        <translation>字幕翻译</translation>
+    </message>
+    <message>
+        <source>Enable Translation</source>
+        <translation>启用翻译</translation>
+    </message>
+    <message>
+        <source>Translate subtitles in real-time</source>
+        <translation>实时翻译字幕</translation>
+    </message>
+    <message>
+        <source>Source Language</source>
+        <translation>源语言</translation>
+    </message>
+    <message>
+        <source>Auto-detect is recommended</source>
+        <translation>推荐使用自动检测</translation>
+    </message>
+    <message>
+        <source>Target Language</source>
+        <translation>目标语言</translation>
+    </message>
+    <message>
+        <source>Translation Engine</source>
+        <translation>翻译引擎</translation>
+    </message>
+    <message>
+        <source>Display Mode</source>
+        <translation>显示模式</translation>
+    </message>
+    <message>
+        <source>Bilingual (Recommended)</source>
+        <translation>双语模式（推荐）</translation>
+    </message>
+    <message>
+        <source>Show both original and translated text</source>
+        <translation>同时显示原文和译文</translation>
+    </message>
+    <message>
+        <source>Replace Original</source>
+        <translation>替换原文</translation>
+    </message>
+    <message>
+        <source>Only show translated text</source>
+        <translation>只显示译文</translation>
+    </message>
+    <message>
+        <source>Auto Detect</source>
+        <translation>自动检测</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
 </TS>

@@ -1024,4 +1024,70 @@
         <translation>返回</translation>
     </message>
 </context>
+<context>
+    <name>PlayerTopBar</name>
+    <message>
+        <source>Subtitle Translation</source>
+        <translation>字幕翻譯</translation>
+    </message>
+</context>
+<context>
+    <name>SubtitleTranslationDialog</name>
+    <message>
+        <source>Subtitle Translation</source>
+        <translation>字幕翻譯</translation>
+    </message>
+    <message>
+        <source>Enable Translation</source>
+        <translation>啟用翻譯</translation>
+    </message>
+    <message>
+        <source>Translate subtitles in real-time</source>
+        <translation>即時翻譯字幕</translation>
+    </message>
+    <message>
+        <source>Source Language</source>
+        <translation>來源語言</translation>
+    </message>
+    <message>
+        <source>Auto-detect is recommended</source>
+        <translation>推薦使用自動偵測</translation>
+    </message>
+    <message>
+        <source>Target Language</source>
+        <translation>目標語言</translation>
+    </message>
+    <message>
+        <source>Translation Engine</source>
+        <translation>翻譯引擎</translation>
+    </message>
+    <message>
+        <source>Display Mode</source>
+        <translation>顯示模式</translation>
+    </message>
+    <message>
+        <source>Bilingual (Recommended)</source>
+        <translation>雙語模式（推薦）</translation>
+    </message>
+    <message>
+        <source>Show both original and translated text</source>
+        <translation>同時顯示原文和譯文</translation>
+    </message>
+    <message>
+        <source>Replace Original</source>
+        <translation>替換原文</translation>
+    </message>
+    <message>
+        <source>Only show translated text</source>
+        <translation>只顯示譯文</translation>
+    </message>
+    <message>
+        <source>Auto Detect</source>
+        <translation>自動偵測</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>關閉</translation>
+    </message>
+</context>
 </TS>
