@@ -1,4 +1,5 @@
 #include "../protection/protection_media.h"
+#include "../translation/fake_translation_services.h"
 #include "icon_image_provider.h"
 #include "playback/player_factory.h"
 #include "playback_engines.h"
@@ -9,6 +10,7 @@
 #include "support/media_http_server.h"
 #include "support/quick_window_driver.h"
 #include "support/test_environment.h"
+#include "translation/subtitle_translation_provider.h"
 #include "web/web_view_platform.h"
 
 #include <QGuiApplication>
@@ -49,20 +51,22 @@ const QString kLine = QStringLiteral("Quorvel subtitle line");
 } // namespace
 
 // A DASH stream with a WebVTT track, played by the real web view: its cues
-// are drawn by the application's overlay in the user's style.
+// are drawn by the application's overlay in the user's style and translated.
 class TestWebSubtitles : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<SubtitleStyleProvider> m_provider;
+    std::unique_ptr<FakeServices::Google> m_google;
+    std::unique_ptr<SubtitleTranslationProvider> m_translation;
     std::unique_ptr<PlayerController> m_controller;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;
     QuickWindowDriver m_driver;
 
-    QStringList shownTexts() const {
+    QStringList shownTexts(const QString& name = QStringLiteral("subtitleText")) const {
         QStringList texts;
-        for (QQuickItem* item : m_driver.visibleItems(QStringLiteral("subtitleText")))
+        for (QQuickItem* item : m_driver.visibleItems(name))
             texts.append(item->property("text").toString());
         return texts;
     }
@@ -80,6 +84,12 @@ private Q_SLOTS:
         m_provider = std::make_unique<SubtitleStyleProvider>();
         blockingWait(m_provider->initialize());
         ProviderInstance<SubtitleStyleProvider>::supply([this] { return m_provider.get(); });
+        m_google = std::make_unique<FakeServices::Google>();
+        TranslatorHosts hosts;
+        hosts.googleApi = m_google->server.url();
+        m_translation = std::make_unique<SubtitleTranslationProvider>(hosts, nullptr);
+        m_translation->initialize();
+        ProviderInstance<SubtitleTranslationProvider>::supply([this] { return m_translation.get(); });
     }
 
     void cleanup() {
@@ -88,6 +98,9 @@ private Q_SLOTS:
         if (m_controller)
             blockingWait(m_controller->dispose());
         m_controller.reset();
+        ProviderInstance<SubtitleTranslationProvider>::supply({});
+        m_translation.reset();
+        m_google.reset();
         ProviderInstance<SubtitleStyleProvider>::supply({});
         m_provider->dispose();
         m_provider.reset();
@@ -126,6 +139,20 @@ private Q_SLOTS:
         const qreal size = text->property("pixelSize").toReal();
         m_provider->updateStyle({.fontSize = m_provider->fontSize() * 2});
         QTRY_COMPARE(text->property("pixelSize").toReal(), size * 2);
+
+        // Translated by the Google stand-in: above the line, then in its place, then gone when off.
+        const QString translated = FakeServices::translated(m_translation->targetLanguage(), kLine);
+        m_translation->toggleEnabled();
+        QTRY_COMPARE_WITH_TIMEOUT(shownTexts(QStringLiteral("translatedText")), QStringList{translated},
+                                  15000);
+        QCOMPARE(shownTexts(), QStringList{kLine});
+        m_translation->setRenderModeName(QStringLiteral("replace"));
+        QTRY_COMPARE(shownTexts(), QStringList());
+        QCOMPARE(shownTexts(QStringLiteral("translatedText")), QStringList{translated});
+        m_translation->toggleEnabled();
+        QTRY_COMPARE(shownTexts(), QStringList{kLine});
+        QCOMPARE(shownTexts(QStringLiteral("translatedText")), QStringList());
+        QCOMPARE(m_google->server.requests().size(), 1);
 
         // Subtitles off: the line goes; on again: it is back.
         QTRY_VERIFY_WITH_TIMEOUT(m_controller->currentTracks().textId.value_or(-1) >= 0, 15000);

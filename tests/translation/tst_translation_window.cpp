@@ -139,7 +139,9 @@ private Q_SLOTS:
         QTRY_VERIFY(button()->isVisible());
         QCOMPARE(sent(), 0); // translation is off
 
+        // Turned on while a line shows: that line is translated at once.
         m_provider->toggleEnabled();
+        QTRY_COMPARE(translated(), FakeServices::translated("en", "Guten Morgen"));
         m_controller->publish(QStringList{QStringLiteral("Wie geht's?"), QStringLiteral("Gut.")});
         QTRY_COMPARE(translated(), FakeServices::translated("en", "Wie geht's?\nGut."));
         QCOMPARE(originals(), (QStringList{"Wie geht's?", "Gut."}));
@@ -153,7 +155,7 @@ private Q_SLOTS:
         // The same list again asks nothing.
         m_controller->publish(QStringList{QStringLiteral("Wie geht's?"), QStringLiteral("Gut.")});
         QTest::qWait(100);
-        QCOMPARE(sent(), 1);
+        QCOMPARE(sent(), 2);
 
         // Replacing: only the translated line.
         m_provider->setRenderModeName(QStringLiteral("replace"));
@@ -174,7 +176,7 @@ private Q_SLOTS:
             QTRY_VERIFY(m_provider->currentText().endsWith(QString::number(i)) &&
                         !m_provider->isTranslating());
         }
-        QCOMPARE(sent(), 2 + SubtitleTranslationProvider::kFailuresShown);
+        QCOMPARE(sent(), 3 + SubtitleTranslationProvider::kFailuresShown);
         QTRY_COMPARE(shown(QStringLiteral("translationError")), QStringList{"Translation failed: HTTP 503"});
         shot(QStringLiteral("translation_error"));
         QCOMPARE(translated(), QString());

@@ -43,6 +43,12 @@ Item {
         SubtitleTranslationProvider.markSubtitleRendered()
     }
 
+    // Turned on while a line is showing: that line is translated now, not at the next cue.
+    onTranslatingChanged: {
+        if (translating && blocks.length > 0)
+            SubtitleTranslationProvider.translateSubtitle(blocks.map(block => block.text).join("\n"))
+    }
+
     visible: blocks.length > 0
     enabled: false
 
