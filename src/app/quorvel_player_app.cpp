@@ -73,7 +73,8 @@ SubtitleStyleProvider* QuorvelPlayerApp::subtitleStyleProvider() {
 
 SubtitleTranslationProvider* QuorvelPlayerApp::subtitleTranslationProvider() {
     if (!m_subtitleTranslationProvider) {
-        m_subtitleTranslationProvider = new SubtitleTranslationProvider(this);
+        m_subtitleTranslationProvider =
+            new SubtitleTranslationProvider(TranslatorHosts::fromSettings(), this);
         m_subtitleTranslationProvider->initialize();
     }
     return m_subtitleTranslationProvider;

@@ -19,4 +19,10 @@ struct TranslatorHosts {
     // web translation site named as the referrer.
     QUrl youdaoDictionary{QStringLiteral("https://dict.youdao.com")};
     QUrl youdaoWebSite{QStringLiteral("https://fanyi.youdao.com")};
+
+    // The defaults with any host the settings name instead ("translator_google_api",
+    // "translator_bing_china_home", "translator_bing_global_host", "translator_bing_scheme",
+    // "translator_baidu_site", "translator_youdao_dictionary", "translator_youdao_web"), for
+    // a mirror or a stand-in. Needs SettingsService initialised.
+    static TranslatorHosts fromSettings();
 };

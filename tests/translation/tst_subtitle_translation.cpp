@@ -46,6 +46,7 @@ private slots:
     void storedChoices();
     void aFailingTranslatorShowsOneMessage();
     void resetForANewPlayer();
+    void hostsFromSettings();
 };
 
 void TstSubtitleTranslation::serviceRefusesWhatItCannotServe_data() {
@@ -241,6 +242,25 @@ void TstSubtitleTranslation::resetForANewPlayer() {
     QVERIFY(!rig.provider->hasRenderedSubtitle() && !rig.provider->isEnabled() &&
             !rig.provider->translatedText());
     QCOMPARE(rig.provider->currentText(), QString());
+}
+
+// A stand-in host named in the settings is used; anything but a web address is not.
+void TstSubtitleTranslation::hostsFromSettings() {
+    Rig rig;
+    const QUrl fake = rig.google.server.url();
+    SettingsService::setString(QStringLiteral("translator_google_api"), fake.toString());
+    SettingsService::setString(QStringLiteral("translator_baidu_site"), QStringLiteral("file:///etc"));
+    SettingsService::setString(QStringLiteral("translator_bing_scheme"), QStringLiteral("ftp"));
+    const TranslatorHosts hosts = TranslatorHosts::fromSettings();
+    QCOMPARE(hosts.googleApi, fake);
+    QCOMPARE(hosts.baiduSite, TranslatorHosts{}.baiduSite);
+    QCOMPARE(hosts.bingScheme, TranslatorHosts{}.bingScheme);
+
+    SubtitleTranslationProvider provider(hosts, nullptr);
+    provider.initialize();
+    provider.toggleEnabled();
+    provider.translateSubtitle(QStringLiteral("Hallo"));
+    QTRY_COMPARE(provider.translatedText().value_or(QString()), FakeServices::translated("en", "Hallo"));
 }
 
 QTEST_GUILESS_MAIN(TstSubtitleTranslation)
