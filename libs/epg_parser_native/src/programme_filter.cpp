@@ -8,6 +8,8 @@ namespace epg_native {
 
 namespace {
 
+constexpr size_t kMaxHeld = 1024 * 1024;
+
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
@@ -125,6 +127,12 @@ size_t ProgrammeFilter::filter(char* data, size_t size, bool last, size_t& kept)
                 break;
             }
             if (!m_skipping) {
+                // A long comment or CDATA section outside dropped programmes:
+                // expat streams those, so stop holding them back.
+                if (size - pos > kMaxHeld) {
+                    m_plain = true;
+                    break;
+                }
                 keep(feedFrom, pos);
             }
             kept = out;
