@@ -1,6 +1,7 @@
 #include "xmltv_reader.h"
 
 #include "guide_error.h"
+#include "programme_filter.h"
 #include "xmltv_time.h"
 
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <limits>
 #include <new>
 #include <string_view>
+#include <vector>
 
 namespace epg_native {
 
@@ -71,19 +73,24 @@ XmltvReader::~XmltvReader() {
 void XmltvReader::run(GuideInput& input) {
     m_countOffset = m_out.size();
     m_out.appendI32(0);
+    ProgrammeFilter filter(m_channelIds);
+    std::vector<char> buffer(kChunk);
+    size_t held = 0;
     uint64_t total = 0;
     for (;;) {
-        void* buffer = XML_GetBuffer(m_parser, kChunk);
-        if (buffer == nullptr) {
-            throw std::bad_alloc();
+        if (buffer.size() - held < kChunk) {
+            buffer.resize(held + kChunk);
         }
-        const size_t count = input.read(static_cast<char*>(buffer), kChunk);
+        const size_t count = input.read(buffer.data() + held, buffer.size() - held);
         total += count;
         if (total == 0) {
             throw GuideError("the file is empty");
         }
         const bool last = count == 0;
-        if (XML_ParseBuffer(m_parser, static_cast<int>(count), last) != XML_STATUS_OK) {
+        const size_t size = held + count;
+        size_t kept = 0;
+        held = filter.filter(buffer.data(), size, last, kept);
+        if (XML_Parse(m_parser, buffer.data(), static_cast<int>(kept), last) != XML_STATUS_OK) {
             if (m_error) {
                 std::rethrow_exception(m_error);
             }
@@ -94,6 +101,7 @@ void XmltvReader::run(GuideInput& input) {
         if (last) {
             break;
         }
+        std::memmove(buffer.data(), buffer.data() + size - held, held);
     }
     m_out.patchI32(m_countOffset, m_count);
 }

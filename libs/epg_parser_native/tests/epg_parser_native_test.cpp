@@ -308,6 +308,106 @@ void testMissingStopTimes() {
               "a missing stop ends at the channel's next start, else at its own start");
 }
 
+// Programmes of channels nobody asked for are dropped before expat reads them;
+// markup that only looks like their end, and values expat rewrites, must not
+// fool that. Each guide is also read with the marked spot on a 256 KiB read
+// boundary and a few bytes around it.
+void testProgrammeSkipping() {
+    struct Case {
+        const char* name;
+        std::string guide; // "|" marks the spot that is moved onto a read boundary
+        std::vector<std::string> ids;
+        std::vector<std::string> titles;
+    };
+    const auto programme = [](const std::string& attributes, const std::string& body) {
+        return "<programme start=\"20240101000000 +0000\" " + attributes + ">" + body + "</programme>\n";
+    };
+    const std::string wanted = programme("channel=\"a\"", "<title>A</title>");
+    const std::vector<Case> cases = {
+        {"plain", "<tv>" + programme("channel=\"b\"", "|<title>B</title>") + wanted + "</tv>", {"a"}, {"A"}},
+        {"character reference",
+         "<tv>|" + programme("channel=\"&#97;\"", "<title>ref</title>") + "</tv>",
+         {"a"},
+         {"ref"}},
+        {"entity",
+         "<tv>" + programme("channel=\"x&amp;y\"", "<title>amp</title>") + "|</tv>",
+         {"x&y"},
+         {"amp"}},
+        {"single quotes",
+         "<tv>|" + programme("channel='a'", "<title>q</title>") +
+             programme("channel='b\"'", "<title>no</title>") + "</tv>",
+         {"a"},
+         {"q"}},
+        {"whitespace normalised",
+         "<tv>" + programme("channel=\"a\tb\"", "<title>tab</title>") + "|</tv>",
+         {"a b"},
+         {"tab"}},
+        {"comment",
+         "<tv>" + programme("channel=\"b\"", "<!-- </programme>|" + wanted + " -->") + wanted + "</tv>",
+         {"a"},
+         {"A"}},
+        {"cdata",
+         "<tv>" + programme("channel=\"b\"", "<title><![CDATA[</programme>|" + wanted + "]]></title>") +
+             wanted + "</tv>",
+         {"a"},
+         {"A"}},
+        {"processing instruction",
+         "<tv>" + programme("channel=\"b\"", "<?pi </programme>|" + wanted + "?>") + wanted + "</tv>",
+         {"a"},
+         {"A"}},
+        {"nested",
+         "<tv>" + programme("channel=\"b\"", "|" + wanted + "<title>B</title>") + wanted + "</tv>",
+         {"a"},
+         {"A"}},
+        {"not a record", "<tv><x>|" + wanted + "</x>" + wanted + "</tv>", {"a"}, {"A"}},
+        {"odd attributes",
+         "<tv>" + programme("x=\"/>a>\" channel = \"b\"|", "<title>B</title>") +
+             "<programme channel=\"b\" start=\"20240101000000\"/>" + wanted + "</tv>",
+         {"a"},
+         {"A"}},
+        {"end tag with space",
+         "<tv>|<programme channel=\"b\"><title>B</title></programme\n >" + wanted + "</tv>",
+         {"a"},
+         {"A"}},
+        {"internal entity",
+         "<!DOCTYPE tv [<!ENTITY c \"a\">]><tv>|" + programme("channel=\"&c;\"", "<title>E</title>") +
+             "</tv>",
+         {"a"},
+         {"E"}},
+        {"latin-1",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><tv>|" +
+             programme("channel=\"\xE9\"", "<title>L</title>") + "</tv>",
+         {"\xC3\xA9"},
+         {"L"}},
+        {"crlf and bom",
+         "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<tv>\r\n|" +
+             programme("channel=\"b\"\r\n", "<title>B</title>") + "\r\n" + wanted + "</tv>\r\n",
+         {"a"},
+         {"A"}},
+    };
+    TempDir dir;
+    constexpr size_t kBoundary = 256 * 1024;
+    for (const Case& c : cases) {
+        const size_t mark = c.guide.find('|');
+        const std::string guide = c.guide.substr(0, mark) + c.guide.substr(mark + 1);
+        const size_t root = guide.find("<tv>") + 4;
+        for (const size_t shift : {size_t{0}, size_t{1}, size_t{3}, size_t{9}, size_t{17}, size_t{40}}) {
+            std::string padded = guide;
+            if (shift > 0) {
+                padded.insert(root, std::string(kBoundary - mark + shift - 20, ' '));
+            }
+            const std::string context = std::string(c.name) + ", shift " + std::to_string(shift);
+            const Outcome outcome = programmesOf(dir.file("skip.xml", padded), c.ids);
+            checkOutcome(outcome, context);
+            std::vector<std::string> titles;
+            for (const Programme& p : outcome.programmes) {
+                titles.push_back(p.title);
+            }
+            EPG_CHECK(titles == c.titles, context);
+        }
+    }
+}
+
 void testBadFiles() {
     TempDir dir;
     const std::string big = bigGuide(20, 100);
@@ -429,8 +529,8 @@ int main(int argc, char** argv) {
     const std::vector<std::pair<std::string, std::vector<void (*)()>>> groups = {
         {"boundary", {testBuffersAndHash, testByteExactReplies, testMalformedArguments}},
         {"content",
-         {testChannelsInEveryContainer, testProgrammeSelectionAndFields, testTimeStamps,
-          testMissingStopTimes}},
+         {testChannelsInEveryContainer, testProgrammeSelectionAndFields, testTimeStamps, testMissingStopTimes,
+          testProgrammeSkipping}},
         {"bad_files", {testBadFiles}},
         {"concurrency", {testConcurrentCalls}},
         {"shutdown", {testShutdownWaits}},
