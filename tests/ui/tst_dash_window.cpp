@@ -248,21 +248,28 @@ private Q_SLOTS:
             evaluate(webView(), QStringLiteral("String(player.getConfiguration().abr.enabled)")).toString(),
             QStringLiteral("false"), 10000);
 
-        // Seek: a press on the timeline, then the skip buttons, each checked
-        // with slack, since playback goes on meanwhile.
+        // Seek: a press on the timeline, then the skip buttons.
         QTRY_VERIFY_WITH_TIMEOUT(playing()->timelineInfo().seekableEnd > 6, kStartMs);
+        // Seeks are judged by where the page seeked to, not by a playhead that a loaded machine
+        // samples late.
+        evaluate(webView(),
+                 QStringLiteral("(function () { const v = document.getElementById('video');"
+                                " window.__seekTo = -1; v.addEventListener('seeking', function () {"
+                                " window.__seekTo = v.currentTime; }); return true; })()"));
+        const auto lastSeek = [this] {
+            return evaluate(webView(), QStringLiteral("window.__seekTo")).toDouble();
+        };
         STEP(showBars());
         QQuickItem* bar = item("seekTimeline");
         QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier,
                           bar->mapToScene(QPointF(bar->width() * 0.25, bar->height() / 2)).toPoint());
-        QTRY_VERIFY(qAbs(pageVideo("currentTime").toDouble() - 0.25 * playing()->timelineInfo().seekableEnd) <
-                    1.5);
+        QTRY_VERIFY(qAbs(lastSeek() - 0.25 * playing()->timelineInfo().seekableEnd) < 1.0);
         STEP(showBars());
         QVERIFY(m_driver.click(item("skipBackwardButton")));
-        QTRY_VERIFY(pageVideo("currentTime").toDouble() < 1.5);
+        QTRY_VERIFY(qAbs(lastSeek()) < 0.5);
         STEP(showBars());
         QVERIFY(m_driver.click(item("skipForwardButton")));
-        QTRY_VERIFY(pageVideo("currentTime").toDouble() > playing()->timelineInfo().seekableEnd - 1.5);
+        QTRY_VERIFY(lastSeek() > playing()->timelineInfo().seekableEnd - 1.5);
 
         // A pointer move over the web view brings the hidden bars back.
         QQuickItem* video = item("videoPlayerWithControls");
