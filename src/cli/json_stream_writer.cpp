@@ -438,7 +438,6 @@ char* JsonStreamWriter::escapePaddedUtf8(const unsigned char* p, const unsigned 
 // escapeUtf8() without the checks: every byte from 0x80 is part of a
 // well-formed sequence and goes out as it is.
 char* JsonStreamWriter::escapeWellFormedUtf8(const unsigned char* p, const unsigned char* end, char* out) {
-    static const char kHex[] = "0123456789abcdef";
     while (p < end) {
 #if defined(__SSE2__)
         const __m128i controls = _mm_set1_epi8(0x1F);
@@ -465,30 +464,7 @@ char* JsonStreamWriter::escapeWellFormedUtf8(const unsigned char* p, const unsig
             *out++ = char(c);
             continue;
         }
-        *out++ = '\\';
-        switch (c) {
-        case '"':
-            *out++ = '"';
-            break;
-        case '\\':
-            *out++ = '\\';
-            break;
-        case '\n':
-            *out++ = 'n';
-            break;
-        case '\r':
-            *out++ = 'r';
-            break;
-        case '\t':
-            *out++ = 't';
-            break;
-        default:
-            *out++ = 'u';
-            *out++ = '0';
-            *out++ = '0';
-            *out++ = kHex[c >> 4];
-            *out++ = kHex[c & 0xF];
-        }
+        out = escapeByte(c, out);
     }
     return out;
 }
