@@ -316,8 +316,11 @@ int SubtitleStyleProvider::selectFontFor(const QString& fontFamily, const QVaria
             LoggerService::e(QStringLiteral("Error selecting font: ") + errorText(error));
             ok = false;
         }
+        // Queued: when every step finished at once the caller has not got
+        // its token yet and would drop the answer.
         if (self)
-            Q_EMIT self->fontSelected(token, ok);
+            QMetaObject::invokeMethod(
+                self, [self, token, ok] { Q_EMIT self->fontSelected(token, ok); }, Qt::QueuedConnection);
     }(this, token, fontFamily, id);
     return token;
 }
@@ -336,7 +339,12 @@ int SubtitleStyleProvider::importFontFile(const QVariant& file, QObject* context
             failure = errorText(error);
         }
         if (self)
-            Q_EMIT self->importFinished(token, !failure, failure.value_or(QString()));
+            QMetaObject::invokeMethod(
+                self,
+                [self, token, failure] {
+                    Q_EMIT self->importFinished(token, !failure, failure.value_or(QString()));
+                },
+                Qt::QueuedConnection);
     }(this, token, path, context);
     return token;
 }

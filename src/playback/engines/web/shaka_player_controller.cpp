@@ -36,6 +36,9 @@ function send(name, arg) { if (window.quorvelHost) window.quorvelHost.callHandle
 function activeVariant() { return p.getVariantTracks().find(function (t) { return t.active; }) || null; }
 function activeText() { return p.getTextTracks().find(function (t) { return t.active; }) || null; }
 function idOf(t) { return t ? t.id : null; }
+// Hidden text is not streamed, so no text track is active: that is "off"
+// whenever the stream has subtitles at all.
+function textIdNow() { var t = activeText(); return t ? t.id : (p.getTextTracks().length ? -1 : null); }
 )JS");
 
 QString number(double value) {
@@ -469,7 +472,7 @@ send('sendTracks', {
   text: texts });
 var a = activeVariant();
 send('sendCurrentTracks', {
-  audioId: idOf(a), videoId: p.getConfiguration().abr.enabled ? -2 : idOf(a), textId: idOf(activeText()),
+  audioId: idOf(a), videoId: p.getConfiguration().abr.enabled ? -2 : idOf(a), textId: textIdNow(),
   actualVideoId: idOf(a), actualVideoHeight: a ? a.height : null });
 )JS"));
 }
@@ -553,7 +556,7 @@ if (type === 'audio') {
   p.configure({ abr: { enabled: true } });
   setTimeout(function () {
     var a = activeVariant();
-    send('sendCurrentTracks', { videoId: -2, audioId: idOf(a), textId: idOf(activeText()),
+    send('sendCurrentTracks', { videoId: -2, audioId: idOf(a), textId: textIdNow(),
                                 actualVideoHeight: a ? a.height : null });
   }, 100);
 } else if (type === 'video') {
@@ -562,7 +565,7 @@ if (type === 'audio') {
   if (video) p.selectVariantTrack(video, true, 0);
   setTimeout(function () {
     var a = activeVariant();
-    send('sendCurrentTracks', { audioId: idOf(a), videoId: idOf(a), textId: idOf(activeText()) });
+    send('sendCurrentTracks', { audioId: idOf(a), videoId: idOf(a), textId: textIdNow() });
   }, 500);
 } else if (type === 'text') {
   var switchable = typeof p.setTextTrackVisibility === 'function';
@@ -574,7 +577,7 @@ if (type === 'audio') {
   }
   setTimeout(function () {
     var a = activeVariant();
-    send('sendCurrentTracks', { audioId: idOf(a), videoId: idOf(a), textId: id === -1 ? -1 : idOf(activeText()) });
+    send('sendCurrentTracks', { audioId: idOf(a), videoId: idOf(a), textId: id === -1 ? -1 : textIdNow() });
   }, 500);
 }
 )JS")
