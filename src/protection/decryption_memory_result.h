@@ -1,21 +1,13 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
-#include <optional>
+#include "memory_result.h"
+
+struct DecryptionTexts {
+    static constexpr const char* kName = "DecryptionMemoryResult";
+    // Statuses 3, 4 and 5.
+    static constexpr const char* kStatus[] = {"Failed to open output file", "Decryption process failed",
+                                              "Invalid decryption key format"};
+};
 
 // Outcome of one in-memory decryption through the MP4 library.
-struct DecryptionMemoryResult {
-    bool success = false;
-    int errorCode = 0;
-    std::optional<QString> errorMessage;
-    std::optional<QByteArray> data;
-
-    static DecryptionMemoryResult succeeded(QByteArray output);
-    static DecryptionMemoryResult failed(int code, QString message);
-    // A failure with the message of a library status.
-    static DecryptionMemoryResult fromErrorCode(int code);
-    static QString errorMessageFor(int code);
-
-    QString toString() const;
-};
+using DecryptionMemoryResult = MemoryResult<DecryptionTexts>;

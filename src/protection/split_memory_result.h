@@ -1,21 +1,13 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
-#include <optional>
+#include "memory_result.h"
+
+struct SplitTexts {
+    static constexpr const char* kName = "SplitMemoryResult";
+    // Statuses 3, 4 and 5.
+    static constexpr const char* kStatus[] = {"Failed to create output file", "Split process failed",
+                                              "No movie found in file (not a valid MP4 or not fragmented)"};
+};
 
 // Outcome of one in-memory split through the MP4 library.
-struct SplitMemoryResult {
-    bool success = false;
-    int errorCode = 0;
-    std::optional<QString> errorMessage;
-    std::optional<QByteArray> data;
-
-    static SplitMemoryResult succeeded(QByteArray output);
-    static SplitMemoryResult failed(int code, QString message);
-    // A failure with the message of a library status.
-    static SplitMemoryResult fromErrorCode(int code);
-    static QString errorMessageFor(int code);
-
-    QString toString() const;
-};
+using SplitMemoryResult = MemoryResult<SplitTexts>;
