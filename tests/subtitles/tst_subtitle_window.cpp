@@ -9,6 +9,7 @@
 #include "subtitles/subtitle_style_provider.h"
 #include "support/quick_window_driver.h"
 #include "support/test_environment.h"
+#include "video_view_window.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,29 +26,7 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(Quorvel_ProvidersPlugin)
-Q_IMPORT_QML_PLUGIN(Quorvel_ControlsPlugin)
-Q_IMPORT_QML_PLUGIN(Quorvel_SubtitlesPlugin)
-Q_IMPORT_QML_PLUGIN(Quorvel_PlayerPlugin)
-Q_IMPORT_QML_PLUGIN(Quorvel_PlaybackPlugin)
-
 namespace {
-
-const char* const kHost = R"(
-import QtQuick
-import QtQuick.Controls
-import Quorvel.Player
-ApplicationWindow {
-    width: 1280
-    height: 720
-    visible: true
-    color: "black"
-    VideoPlayerWithControls {
-        objectName: "view"
-        anchors.fill: parent
-    }
-}
-)";
 
 struct Box {
     int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
@@ -87,15 +66,8 @@ class TestSubtitleWindow : public QObject {
         m_provider = std::make_unique<SubtitleStyleProvider>();
         blockingWait(m_provider->initialize());
         ProviderInstance<SubtitleStyleProvider>::supply([this] { return m_provider.get(); });
-        m_engine = std::make_unique<QQmlEngine>();
-        QuorvelControls::registerEngine(*m_engine);
-        QQmlComponent component(m_engine.get());
-        component.setData(kHost, QUrl(QStringLiteral("qrc:/subtitle_window_test.qml")));
-        QObject* root = component.create();
-        QVERIFY2(root, qPrintable(component.errorString()));
-        m_window.reset(qobject_cast<QQuickWindow*>(root));
-        m_driver.setWindow(m_window.get());
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        const QString failure = openVideoViewWindow(m_engine, m_window, m_driver);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         m_view = m_driver.item(QStringLiteral("view"));
         m_controller = std::make_unique<CuePublisherController>();
         m_view->setProperty("streamType", streamType);

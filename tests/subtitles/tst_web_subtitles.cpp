@@ -11,6 +11,7 @@
 #include "support/quick_window_driver.h"
 #include "support/test_environment.h"
 #include "translation/subtitle_translation_provider.h"
+#include "video_view_window.h"
 #include "web/web_view_platform.h"
 
 #include <QGuiApplication>
@@ -22,29 +23,7 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(Quorvel_ProvidersPlugin)
-Q_IMPORT_QML_PLUGIN(Quorvel_ControlsPlugin)
-Q_IMPORT_QML_PLUGIN(Quorvel_SubtitlesPlugin)
-Q_IMPORT_QML_PLUGIN(Quorvel_PlayerPlugin)
-Q_IMPORT_QML_PLUGIN(Quorvel_PlaybackPlugin)
-
 namespace {
-
-const char* const kHost = R"(
-import QtQuick
-import QtQuick.Controls
-import Quorvel.Player
-ApplicationWindow {
-    width: 1280
-    height: 720
-    visible: true
-    color: "black"
-    VideoPlayerWithControls {
-        objectName: "view"
-        anchors.fill: parent
-    }
-}
-)";
 
 const QString kLine = QStringLiteral("Quorvel subtitle line");
 
@@ -121,14 +100,8 @@ private Q_SLOTS:
         QCoro::Task<> initializing = m_controller->initialize();
         blockingWait(std::move(initializing));
 
-        m_engine = std::make_unique<QQmlEngine>();
-        QuorvelControls::registerEngine(*m_engine);
-        QQmlComponent component(m_engine.get());
-        component.setData(kHost, QUrl(QStringLiteral("qrc:/web_subtitles_test.qml")));
-        m_window.reset(qobject_cast<QQuickWindow*>(component.create()));
-        QVERIFY2(m_window, qPrintable(component.errorString()));
-        m_driver.setWindow(m_window.get());
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        const QString failure = openVideoViewWindow(m_engine, m_window, m_driver);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QQuickItem* view = m_driver.item(QStringLiteral("view"));
         view->setProperty("streamType", QStringLiteral("mpd"));
         view->setProperty("controller", QVariant::fromValue<PlayerController*>(m_controller.get()));

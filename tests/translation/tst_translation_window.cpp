@@ -1,4 +1,5 @@
 #include "../subtitles/cue_publisher_controller.h"
+#include "../subtitles/video_view_window.h"
 #include "fake_translation_services.h"
 #include "icon_image_provider.h"
 #include "provider_instance.h"
@@ -15,33 +16,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(Quorvel_ProvidersPlugin)
-Q_IMPORT_QML_PLUGIN(Quorvel_ControlsPlugin)
-Q_IMPORT_QML_PLUGIN(Quorvel_SubtitlesPlugin)
-Q_IMPORT_QML_PLUGIN(Quorvel_PlayerPlugin)
-Q_IMPORT_QML_PLUGIN(Quorvel_PlaybackPlugin)
-
-namespace {
-
-const char* const kHost = R"(
-import QtQuick
-import QtQuick.Controls
-import Quorvel.Player
-ApplicationWindow {
-    width: 1280
-    height: 720
-    visible: true
-    color: "black"
-    VideoPlayerWithControls {
-        objectName: "view"
-        anchors.fill: parent
-        streamType: "mpd"
-    }
-}
-)";
-
-} // namespace
 
 // Subtitle translation in a real window under Xvfb: the overlay over a
 // controller that publishes cues, the bar's button and the dialog, with
@@ -106,16 +80,10 @@ private Q_SLOTS:
         m_provider->initialize();
         ProviderInstance<SubtitleTranslationProvider>::supply([this] { return m_provider.get(); });
 
-        m_engine = std::make_unique<QQmlEngine>();
-        QuorvelControls::registerEngine(*m_engine);
-        QQmlComponent component(m_engine.get());
-        component.setData(kHost, QUrl(QStringLiteral("qrc:/translation_window_test.qml")));
-        QObject* root = component.create();
-        QVERIFY2(root, qPrintable(component.errorString()));
-        m_window.reset(qobject_cast<QQuickWindow*>(root));
-        m_driver.setWindow(m_window.get());
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        const QString failure = openVideoViewWindow(m_engine, m_window, m_driver);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         m_view = m_driver.item(QStringLiteral("view"));
+        m_view->setProperty("streamType", QStringLiteral("mpd"));
         m_controller = std::make_unique<CuePublisherController>();
         m_view->setProperty("controller", QVariant::fromValue<PlayerController*>(m_controller.get()));
         // The bars stay, as while a menu of theirs is in use, so the button can be watched.
