@@ -2,12 +2,14 @@
 // screen, what the overlay's update costs, and that frames of video with the
 // same cues cost the overlay nothing.
 // Run under a display (xvfb-run -s "-screen 0 1920x1080x24").
+#include "bench_support.h"
 #include "icon_image_provider.h"
 #include "provider_instance.h"
 #include "shell/settings_service.h"
 #include "subtitle_text.h"
 #include "subtitles/cue_publisher_controller.h"
 #include "subtitles/subtitle_style_provider.h"
+#include "subtitles/video_view_window.h"
 #include "support/quick_window_driver.h"
 #include "support/test_environment.h"
 
@@ -24,11 +26,7 @@
 #include <benchmark/benchmark.h>
 #include <iostream>
 
-Q_IMPORT_QML_PLUGIN(Quorvel_ProvidersPlugin)
-Q_IMPORT_QML_PLUGIN(Quorvel_ControlsPlugin)
-Q_IMPORT_QML_PLUGIN(Quorvel_SubtitlesPlugin)
-Q_IMPORT_QML_PLUGIN(Quorvel_PlayerPlugin)
-Q_IMPORT_QML_PLUGIN(Quorvel_PlaybackPlugin)
+using BenchSupport::waitUntil;
 
 namespace {
 
@@ -40,18 +38,6 @@ struct Setup {
     QuickWindowDriver driver;
 };
 Setup* g_setup = nullptr;
-
-template <typename Done>
-bool waitUntil(Done done, int ms = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 QStringList cueTexts(qint64 n) {
     return {QStringLiteral("Line %1 of the dialogue, as long as subtitles usually are").arg(n),
@@ -143,31 +129,16 @@ int main(int argc, char** argv) {
     g_setup = &setup;
     setup.provider = std::make_unique<SubtitleStyleProvider>();
     ProviderInstance<SubtitleStyleProvider>::supply([&] { return setup.provider.get(); });
-    setup.engine = std::make_unique<QQmlEngine>();
-    QuorvelControls::registerEngine(*setup.engine);
-    QQmlComponent component(setup.engine.get());
-    component.setData(R"(
-import QtQuick
-import QtQuick.Controls
-import Quorvel.Player
-ApplicationWindow {
-    width: 1920
-    height: 1080
-    visible: true
-    VideoPlayerWithControls { objectName: "view"; anchors.fill: parent; streamType: "mpd"; controlsVisible: false }
-}
-)",
-                      QUrl(QStringLiteral("qrc:/bench_subtitle_overlay/Host.qml")));
-    setup.window.reset(qobject_cast<QQuickWindow*>(component.create()));
-    if (!setup.window) {
-        std::cerr << component.errorString().toStdString() << '\n';
+    if (const QString failure = openVideoViewWindow(setup.engine, setup.window, setup.driver, {1920, 1080});
+        !failure.isEmpty()) {
+        std::cerr << failure.toStdString() << '\n';
         return 1;
     }
-    setup.driver.setWindow(setup.window.get());
-    waitUntil([&] { return setup.window->isExposed(); });
+    QQuickItem* view = setup.driver.item(QStringLiteral("view"));
+    view->setProperty("streamType", QStringLiteral("mpd"));
+    view->setProperty("controlsVisible", false);
     setup.controller = std::make_unique<CuePublisherController>();
-    setup.driver.item(QStringLiteral("view"))
-        ->setProperty("controller", QVariant::fromValue<PlayerController*>(setup.controller.get()));
+    view->setProperty("controller", QVariant::fromValue<PlayerController*>(setup.controller.get()));
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

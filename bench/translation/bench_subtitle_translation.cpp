@@ -9,6 +9,7 @@
 #include "provider_instance.h"
 #include "shell/settings_service.h"
 #include "subtitles/cue_publisher_controller.h"
+#include "subtitles/video_view_window.h"
 #include "support/quick_window_driver.h"
 #include "support/test_environment.h"
 #include "translation/fake_translation_services.h"
@@ -24,12 +25,6 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <benchmark/benchmark.h>
 #include <iostream>
-
-Q_IMPORT_QML_PLUGIN(Quorvel_ProvidersPlugin)
-Q_IMPORT_QML_PLUGIN(Quorvel_ControlsPlugin)
-Q_IMPORT_QML_PLUGIN(Quorvel_SubtitlesPlugin)
-Q_IMPORT_QML_PLUGIN(Quorvel_PlayerPlugin)
-Q_IMPORT_QML_PLUGIN(Quorvel_PlaybackPlugin)
 
 using BenchSupport::waitUntil;
 
@@ -211,31 +206,16 @@ int main(int argc, char** argv) {
     setup.provider->initialize();
     setup.provider->toggleEnabled();
     ProviderInstance<SubtitleTranslationProvider>::supply([&] { return setup.provider.get(); });
-    setup.engine = std::make_unique<QQmlEngine>();
-    QuorvelControls::registerEngine(*setup.engine);
-    QQmlComponent component(setup.engine.get());
-    component.setData(R"(
-import QtQuick
-import QtQuick.Controls
-import Quorvel.Player
-ApplicationWindow {
-    width: 1920
-    height: 1080
-    visible: true
-    VideoPlayerWithControls { objectName: "view"; anchors.fill: parent; streamType: "mpd"; controlsVisible: false }
-}
-)",
-                      QUrl(QStringLiteral("qrc:/bench_subtitle_translation/Host.qml")));
-    setup.window.reset(qobject_cast<QQuickWindow*>(component.create()));
-    if (!setup.window) {
-        std::cerr << component.errorString().toStdString() << '\n';
+    if (const QString failure = openVideoViewWindow(setup.engine, setup.window, setup.driver, {1920, 1080});
+        !failure.isEmpty()) {
+        std::cerr << failure.toStdString() << '\n';
         return 1;
     }
-    setup.driver.setWindow(setup.window.get());
-    waitUntil([&] { return setup.window->isExposed(); });
+    QQuickItem* view = setup.driver.item(QStringLiteral("view"));
+    view->setProperty("streamType", QStringLiteral("mpd"));
+    view->setProperty("controlsVisible", false);
     setup.controller = std::make_unique<CuePublisherController>();
-    setup.driver.item(QStringLiteral("view"))
-        ->setProperty("controller", QVariant::fromValue<PlayerController*>(setup.controller.get()));
+    view->setProperty("controller", QVariant::fromValue<PlayerController*>(setup.controller.get()));
 
     BenchSupport::dropStandardOutput();
     benchmark::ConsoleReporter reporter;

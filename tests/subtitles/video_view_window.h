@@ -16,10 +16,10 @@ Q_IMPORT_QML_PLUGIN(Quorvel_SubtitlesPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_PlayerPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_PlaybackPlugin)
 
-// The video view alone in a 1280×720 window (object name "view"), as the
-// player page holds it. Returns what went wrong, or nothing.
+// The video view alone in a window (object name "view"), as the player page
+// holds it. Returns what went wrong, or nothing.
 inline QString openVideoViewWindow(std::unique_ptr<QQmlEngine>& engine, std::unique_ptr<QQuickWindow>& window,
-                                   QuickWindowDriver& driver) {
+                                   QuickWindowDriver& driver, QSize size = {1280, 720}) {
     static const char* const host = R"(
 import QtQuick
 import QtQuick.Controls
@@ -42,6 +42,7 @@ ApplicationWindow {
     window.reset(qobject_cast<QQuickWindow*>(component.create()));
     if (!window)
         return component.errorString();
+    window->resize(size);
     driver.setWindow(window.get());
     if (!QTest::qWaitForWindowExposed(window.get()))
         return QStringLiteral("the window was never shown");
