@@ -1,10 +1,11 @@
 // A 100 MB media segment fetched through the stream proxy, against the same
-// segment fetched directly from the same loopback server. The server runs on
-// its own thread and sends as fast as the reader takes; the client reads
-// and discards on a third thread. Reported: throughput (bytes_per_second) and how far the
-// process's peak memory rose during the transfer (peak_growth_MB). The report
-// ends with the throughput ratio (goal: 0.7 at least) and the proxy's peak
-// growth (goal: below 16 MB). Linux only for the memory figure.
+// segment fetched directly from the same loopback server, the two fetches
+// alternating. The server runs on its own thread and sends as fast as the
+// reader takes; the client reads and discards on a third thread. Reported:
+// the median throughput of each path, the ratio of the medians (goal: 0.7 at
+// least) and the highest rise of the process's peak memory during one
+// transfer (goal: below 16 MB through the proxy). Linux only for the memory
+// figure.
 //
 // QUORVEL_BENCH_SEGMENT_MB sets the segment's size (default 100).
 #include "bench_support.h"
@@ -21,10 +22,12 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <iostream>
-#include <map>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -132,63 +135,91 @@ qint64 fetch(const QUrl& url) {
     return g_setup->reader->result();
 }
 
-void measure(benchmark::State& state, const QUrl& url) {
-    double growthMb = 0;
+struct Fetch {
+    double seconds = 0;
+    double peakGrowthMb = 0;
+};
+
+// One timed fetch with the peak memory growth during it; nullopt when the
+// segment did not arrive whole.
+std::optional<Fetch> timedFetch(const QUrl& url) {
+    resetPeak();
+    const qint64 before = statusKb("VmRSS:");
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 received = fetch(url);
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    if (received != g_setup->segmentBytes)
+        return std::nullopt;
+    return Fetch{seconds, double(statusKb("VmHWM:") - before) / 1024.0};
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Direct and proxied fetches alternate, the order swapping every iteration,
+// so that both see the same load of a shared machine; the iteration's time is
+// the proxied fetch's.
+void BM_ProxyAgainstDirect(benchmark::State& state) {
+    const QUrl direct(QStringLiteral("http://127.0.0.1:%1/seg.m4s").arg(g_setup->serverPort));
+    const QUrl proxied(QStringLiteral("http://localhost:%1/seg.m4s").arg(g_setup->proxy->actualPort()));
+    std::vector<double> directSeconds;
+    std::vector<double> proxySeconds;
+    double directGrowth = 0;
+    double proxyGrowth = 0;
     for (auto _ : state) {
-        resetPeak();
-        const qint64 before = statusKb("VmRSS:");
-        QElapsedTimer clock;
-        clock.start();
-        const qint64 received = fetch(url);
-        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-        if (received != g_setup->segmentBytes) {
+        const bool proxyFirst = directSeconds.size() % 2 == 1;
+        std::optional<Fetch> first = timedFetch(proxyFirst ? proxied : direct);
+        std::optional<Fetch> second = timedFetch(proxyFirst ? direct : proxied);
+        if (!first || !second) {
             state.SkipWithError("the segment did not arrive whole");
             return;
         }
-        growthMb += double(statusKb("VmHWM:") - before) / 1024.0;
+        const Fetch& viaProxy = proxyFirst ? *first : *second;
+        const Fetch& straight = proxyFirst ? *second : *first;
+        state.SetIterationTime(viaProxy.seconds);
+        proxySeconds.push_back(viaProxy.seconds);
+        directSeconds.push_back(straight.seconds);
+        proxyGrowth = std::max(proxyGrowth, viaProxy.peakGrowthMb);
+        directGrowth = std::max(directGrowth, straight.peakGrowthMb);
     }
+    const double mb = double(g_setup->segmentBytes) / (1024.0 * 1024.0);
     state.SetBytesProcessed(state.iterations() * g_setup->segmentBytes);
-    state.counters["peak_growth_MB"] = growthMb / double(state.iterations());
+    state.counters["direct_MBps"] = mb / median(directSeconds);
+    state.counters["proxy_MBps"] = mb / median(proxySeconds);
+    state.counters["ratio"] = median(directSeconds) / median(proxySeconds);
+    state.counters["proxy_peak_MB"] = proxyGrowth;
+    state.counters["direct_peak_MB"] = directGrowth;
 }
-
-void BM_Direct(benchmark::State& state) {
-    measure(state, QUrl(QStringLiteral("http://127.0.0.1:%1/seg.m4s").arg(g_setup->serverPort)));
-}
-BENCHMARK(BM_Direct)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-
-void BM_ThroughProxy(benchmark::State& state) {
-    measure(state, QUrl(QStringLiteral("http://localhost:%1/seg.m4s").arg(g_setup->proxy->actualPort())));
-}
-BENCHMARK(BM_ThroughProxy)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProxyAgainstDirect)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
-            const std::string name = run.benchmark_name().substr(0, run.benchmark_name().find('/'));
-            m_seconds[name] = run.GetAdjustedRealTime();
-            const auto growth = run.counters.find("peak_growth_MB");
-            if (growth != run.counters.end())
-                m_growth[name] = growth->second.value;
-        }
+        for (const Run& run : runs)
+            if (!run.error_occurred)
+                m_counters = run.counters;
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const double direct = m_seconds["BM_Direct"];
-        const double proxied = m_seconds["BM_ThroughProxy"];
-        if (direct > 0 && proxied > 0)
-            GetOutputStream() << "throughput BM_ThroughProxy / BM_Direct = " << direct / proxied
-                              << " (goal >= 0.7)\n"
-                              << "peak growth through the proxy = " << m_growth["BM_ThroughProxy"]
-                              << " MB (goal < 16), directly = " << m_growth["BM_Direct"] << " MB\n";
+        if (m_counters.empty())
+            return;
+        const auto value = [this](const char* name) {
+            return m_counters[name].value;
+        };
+        GetOutputStream() << "median throughput: direct " << value("direct_MBps")
+                          << " MB/s, through the proxy " << value("proxy_MBps")
+                          << " MB/s; ratio of medians = " << value("ratio") << " (goal >= 0.7)\n"
+                          << "highest peak growth through the proxy = " << value("proxy_peak_MB")
+                          << " MB (goal < 16), directly = " << value("direct_peak_MB") << " MB\n";
     }
 
 private:
-    std::map<std::string, double> m_seconds;
-    std::map<std::string, double> m_growth;
+    benchmark::UserCounters m_counters;
 };
 
 } // namespace
