@@ -2,11 +2,14 @@
 
 #include "playback/player_controller.h"
 #include "playback/player_factory.h"
+#include "playlist/background_task.h"
 #include "shell/app_error.h"
 #include "shell/logger_service.h"
 #include "shell/setting_enums.h"
 #include "shell/settings_provider.h"
 #include "shell/settings_service.h"
+
+#include <QCoroFuture>
 
 namespace {
 
@@ -85,13 +88,26 @@ void PlayerPageController::preloadGuide() {
     if (!m_session || !m_shown)
         return;
     m_guideTaken = true;
-    if (!guideHooks().load)
-        return;
-    QList<M3UChannel> entries;
-    entries.reserve(m_session->channels().size());
-    for (const ChannelWithRoutes& channel : m_session->channels())
-        entries.append(channel.defaultChannel());
-    guideHooks().load(m_session->source(), entries, m_session->epgUrl());
+    if (guideHooks().load)
+        startGuideLoad();
+}
+
+QCoro::Task<> PlayerPageController::startGuideLoad() {
+    QPointer<PlayerPageController> self(this);
+    const QPointer<PlayerSession> session = m_session;
+    // A million entries take most of a second to gather: that happens on a worker.
+    QFuture<QList<M3UChannel>> gathering = runInBackground([channels = session->channels()] {
+        QList<M3UChannel> entries;
+        entries.reserve(channels.size());
+        for (const ChannelWithRoutes& channel : channels)
+            entries.append(channel.defaultChannel());
+        return entries;
+    });
+    QList<M3UChannel> entries = co_await gathering;
+    // Left meanwhile: the page's leaving has already cancelled the guide, so none starts.
+    if (self && m_shown && session && session == m_session && guideHooks().load)
+        guideHooks().load(session->source(), entries, session->epgUrl());
+    releaseInBackground(std::move(entries));
 }
 
 void PlayerPageController::playChannel(int channelIndex, int route) {

@@ -36,6 +36,9 @@ public:
 
     // A million channels take long to free: that happens on a worker.
     ~PlayerSession() override {
+        // The marks hold the channels too; freed with the children, they would be the last holder.
+        delete m_marks;
+        m_marks = nullptr;
         runInBackground([channels = std::move(m_channels), catalog = std::move(m_catalog)]() mutable {
             channels = {};
             catalog.reset();
