@@ -95,15 +95,18 @@ void PlayerPageController::preloadGuide() {
 QCoro::Task<> PlayerPageController::startGuideLoad() {
     QPointer<PlayerPageController> self(this);
     const QPointer<PlayerSession> session = m_session;
-    // A million entries take most of a second to gather: that happens on a worker.
-    QFuture<QList<M3UChannel>> gathering = runInBackground([channels = session->channels()] {
-        QList<M3UChannel> entries;
-        entries.reserve(channels.size());
+    // A million entries take most of a second to gather: that happens on a
+    // worker. They come back moved out of a shared box: the future's own copy
+    // would otherwise be the last one, freed here.
+    QFuture<std::shared_ptr<QList<M3UChannel>>> gathering = runInBackground([channels = session->channels()] {
+        auto entries = std::make_shared<QList<M3UChannel>>();
+        entries->reserve(channels.size());
         for (const ChannelWithRoutes& channel : channels)
-            entries.append(channel.defaultChannel());
+            entries->append(channel.defaultChannel());
         return entries;
     });
-    QList<M3UChannel> entries = co_await gathering;
+    const std::shared_ptr<QList<M3UChannel>> gathered = co_await gathering;
+    QList<M3UChannel> entries = std::move(*gathered);
     // Left meanwhile: the page's leaving has already cancelled the guide, so none starts.
     if (self && m_shown && session && session == m_session && guideHooks().load)
         guideHooks().load(session->source(), entries, session->epgUrl());

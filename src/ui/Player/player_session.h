@@ -39,9 +39,12 @@ public:
         // The marks hold the channels too; freed with the children, they would be the last holder.
         delete m_marks;
         m_marks = nullptr;
-        runInBackground([channels = std::move(m_channels), catalog = std::move(m_catalog)]() mutable {
+        // The search index (a folded name per channel) goes the same way.
+        runInBackground([channels = std::move(m_channels), catalog = std::move(m_catalog),
+                         searchIndex = std::move(m_searchIndex)]() mutable {
             channels = {};
             catalog.reset();
+            searchIndex = {};
         });
     }
 
