@@ -150,6 +150,8 @@ Page {
                 // qmllint disable property
                 warmCopy.contentItem.parent.transform = [warmCopy.away]
                 // qmllint enable property
+                // Where it would be, clicks go through to the page.
+                warmCopy.contentItem.parent.enabled = false
                 open()
             }
             onOpened: heldOpen.enabled = true
