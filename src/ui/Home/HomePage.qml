@@ -129,7 +129,8 @@ Page {
             text: Qt.application.name
             cancellable: true
             focus: false
-            // The popup keeps itself inside the window; a shift of what it draws does not.
+            // The popup keeps itself inside the window; a shift of its item does not,
+            // and clicks where it would stand go through to the page.
             property Translate away: Translate { x: -2 * page.width }
             // The backdrop of the real one: the same colour, here inside.
             Rectangle { width: 40; height: 40; color: Qt.rgba(0, 0, 0, 0.5) }
@@ -150,8 +151,6 @@ Page {
                 // qmllint disable property
                 warmCopy.contentItem.parent.transform = [warmCopy.away]
                 // qmllint enable property
-                // Where it would be, clicks go through to the page.
-                warmCopy.contentItem.parent.enabled = false
                 open()
             }
             onOpened: heldOpen.enabled = true
