@@ -20,6 +20,7 @@
 #include "support/test_environment.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -32,6 +33,7 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <clocale>
+#include <ctime>
 #include <iostream>
 #include <map>
 
@@ -57,7 +59,15 @@ struct Setup {
 
 Setup* g_setup = nullptr;
 
-// Counts how long the interface thread went without running a 2-ms timer.
+qint64 threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// Counts how long the interface thread went without running a 2-ms timer;
+// a stall in which the thread used little CPU of its own was a wait (for the
+// processor, a lock or the display), not work.
 class StallMeter {
 public:
     StallMeter() {
@@ -65,13 +75,20 @@ public:
         m_timer.setInterval(2);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             const qint64 gap = m_since.restart();
+            const qint64 cpu = threadCpuMs();
+            const qint64 busy = cpu - m_cpuAtTick;
+            m_cpuAtTick = cpu;
             if (gap > m_longest) {
                 m_longest = gap;
                 m_endedAt = m_clock.elapsed();
             }
+            if (gap > 50 && qEnvironmentVariableIsSet("QUORVEL_BENCH_VERBOSE"))
+                std::cerr << "  stall " << gap << " ms (" << busy << " ms on the thread's own CPU) ended at "
+                          << m_clock.elapsed() << " ms\n";
         });
         m_since.start();
         m_clock.start();
+        m_cpuAtTick = threadCpuMs();
         m_timer.start();
     }
     qint64 longestMs() const { return m_longest; }
@@ -84,6 +101,7 @@ private:
     QElapsedTimer m_clock;
     qint64 m_longest = 0;
     qint64 m_endedAt = 0;
+    qint64 m_cpuAtTick = 0;
 };
 
 QObject* browser() {
@@ -122,6 +140,9 @@ void BM_ClickToChannelList(benchmark::State& state) {
         QTest::qWait(500); // the list settles
         resetPeak();
         const qint64 before = statusKb("VmRSS:");
+        const qsizetype logBefore = g_setup->env->logText().size();
+        const QString clickedAt =
+            QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz")); // beside the log's times
         StallMeter meter;
         QElapsedTimer clock;
         clock.start();
@@ -138,9 +159,13 @@ void BM_ClickToChannelList(benchmark::State& state) {
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
         stall += double(meter.longestMs());
         stallAt += double(meter.longestEndedAtMs());
-        if (qEnvironmentVariableIsSet("QUORVEL_BENCH_VERBOSE"))
-            std::cerr << "stall " << meter.longestMs() << " ms ended at " << meter.longestEndedAtMs()
-                      << " ms\n";
+        if (qEnvironmentVariableIsSet("QUORVEL_BENCH_VERBOSE")) {
+            std::cerr << "clicked at " << clickedAt.toStdString() << "; longest stall " << meter.longestMs()
+                      << " ms ended at " << meter.longestEndedAtMs() << " ms\n";
+            for (const QByteArray& line : g_setup->env->logText().mid(logBefore).split('\n'))
+                if (!line.isEmpty())
+                    std::cerr << "    " << line.constData() << '\n';
+        }
         growth += double(statusKb("VmHWM:") - before) * 1024.0 / double(g_setup->playlistBytes);
 
         if (!leavePage()) {

@@ -11,6 +11,7 @@
 
 #include <QCoroFuture>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
 #include <exception>
@@ -56,9 +57,9 @@ std::optional<EPGProgram> currentIn(const QList<EPGProgram>& sorted, qint64 nowM
 
 // Frees guides on a pool thread: half a million programmes take the
 // interface thread well over a frame to free.
-void releaseInBackground(QList<EPGDataWithSource> guides) {
+void releaseGuides(QList<EPGDataWithSource> guides) {
     if (!guides.isEmpty())
-        runInBackground([guides = std::move(guides)]() mutable { guides.clear(); });
+        releaseInBackground(std::move(guides));
 }
 
 std::optional<QString> titleOf(const std::optional<EPGProgram>& p) {
@@ -92,12 +93,14 @@ QList<EPGProvider::GuideSource> EPGProvider::collectGuideSources(const M3USource
 
 QCoro::Task<> EPGProvider::loadEPG(M3USource source, QList<M3UChannel> m3uChannels,
                                    std::optional<QString> headerEpgUrl) {
+    // The playlist's entries may be a million: this load may hold the last reference.
+    const auto dropEntries = qScopeGuard([&m3uChannels] { releaseInBackground(std::move(m3uChannels)); });
     const QList<GuideSource> sources = collectGuideSources(source, headerEpgUrl);
     if (sources.isEmpty()) {
         LoggerService::d(QStringLiteral("EPG Provider: No EPG URL configured for source ") + source.name());
         m_progressTimer.stop();
         m_currentProgrammes.clear();
-        releaseInBackground(std::exchange(m_epgDataList, {}));
+        releaseGuides(std::exchange(m_epgDataList, {}));
         m_isLoading = false;
         m_isLoaded = false;
         m_currentSource = source;
@@ -117,7 +120,7 @@ QCoro::Task<> EPGProvider::loadEPG(M3USource source, QList<M3UChannel> m3uChanne
     m_currentSource = source;
     m_isCancelled = false;
     m_currentProgrammes.clear();
-    releaseInBackground(std::exchange(m_epgDataList, {}));
+    releaseGuides(std::exchange(m_epgDataList, {}));
     // A later load takes the fields over; this one must then leave them alone.
     const quint64 generation = ++m_generation;
     Q_EMIT changed();
@@ -350,7 +353,7 @@ void EPGProvider::_updateCurrentProgrammes() {
 void EPGProvider::setLoadedForTesting(QList<EPGDataWithSource> guides) {
     ++m_generation;
     m_currentProgrammes.clear();
-    releaseInBackground(std::exchange(m_epgDataList, std::move(guides)));
+    releaseGuides(std::exchange(m_epgDataList, std::move(guides)));
     m_isLoading = false;
     m_isLoaded = !m_epgDataList.isEmpty();
     Q_EMIT changed();

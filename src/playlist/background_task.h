@@ -22,3 +22,10 @@ QFuture<R> runInBackground(Work work) {
         }
     });
 }
+
+// Drops a value on the global thread pool: freeing a million channels, or a
+// guide, would hold the interface thread for as long as it takes.
+template <typename T>
+void releaseInBackground(T value) {
+    runInBackground([value = std::move(value)]() mutable { value = T(); });
+}

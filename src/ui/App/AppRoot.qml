@@ -37,14 +37,45 @@ Item {
         objectName: "pageStack"
         anchors.fill: parent
         initialItem: HomePage {
-            onPlayerRequested: (session) => stack.push(playerPage, { session: session })
+            onPlayerRequested: (session) => root.openPlayer(session)
             onEpgMatchingRequested: stack.push(epgMatchingPage)
         }
     }
 
+    // The player page is built a slice at a time between frames, so that
+    // building it never holds the window; it is shown once complete. Until
+    // then it belongs to `building`, outside the scene.
+    property var playerIncubator: null
+    QtObject { id: building }
+
+    function openPlayer(session) {
+        const incubator = playerPage.incubateObject(building, { session: session }, Qt.Asynchronous)
+        root.playerIncubator = incubator
+        const settle = (status) => {
+            if (status === Component.Error && root.playerIncubator === incubator)
+                root.playerIncubator = null
+            if (status !== Component.Ready)
+                return
+            if (root.playerIncubator === incubator) {
+                root.playerIncubator = null
+                stack.push(incubator.object)
+            } else {
+                incubator.object.destroy() // a later opening took its place
+            }
+        }
+        if (incubator.status === Component.Ready)
+            settle(incubator.status)
+        else
+            incubator.onStatusChanged = settle
+    }
+
     Component {
         id: playerPage
-        PlayerPage { onBackRequested: StackView.view.pop() }
+        PlayerPage {
+            onBackRequested: StackView.view.pop()
+            // Pushed as a made page, so the stack leaves it to us once it is off.
+            StackView.onRemoved: destroy()
+        }
     }
 
     Component {

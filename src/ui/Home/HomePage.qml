@@ -113,5 +113,59 @@ Page {
         onCancelRequested: home.cancelOpening()
     }
 
+    // The software renderer compiles a dialog's shaders the first time it
+    // draws it, and the window waits meanwhile: the first opening of a source
+    // froze for 100-150 ms. A copy of the loading dialog, outside the window
+    // (drawn all the same), goes through its whole opening and closing once
+    // the page is up, so that the real one finds them ready.
+    Loader {
+        id: busyWarmUp
+        active: false
+        // qmllint disable unqualified
+        sourceComponent: UiBusyDialog {
+            id: warmCopy
+            objectName: "busyWarmUp"
+            modal: false
+            text: Qt.application.name
+            cancellable: true
+            focus: false
+            // The popup keeps itself inside the window; a shift of its item does not,
+            // and clicks where it would stand go through to the page.
+            property Translate away: Translate { x: -2 * page.width }
+            // The backdrop of the real one: the same colour, here inside.
+            Rectangle { width: 40; height: 40; color: Qt.rgba(0, 0, 0, 0.5) }
+            Connections {
+                id: heldOpen
+                target: page.Window.window
+                enabled: false
+                property int drawn: 0
+                function onFrameSwapped() {
+                    heldOpen.drawn += 1
+                    if (heldOpen.drawn === 2) {
+                        heldOpen.enabled = false
+                        warmCopy.close()
+                    }
+                }
+            }
+            Component.onCompleted: {
+                // qmllint disable property
+                warmCopy.contentItem.parent.transform = [warmCopy.away]
+                // qmllint enable property
+                open()
+            }
+            onOpened: heldOpen.enabled = true
+            onClosed: busyWarmUp.active = false
+        }
+        // qmllint enable unqualified
+    }
+    Connections {
+        id: firstFrame
+        target: page.Window.window
+        function onFrameSwapped() {
+            firstFrame.enabled = false
+            busyWarmUp.active = true
+        }
+    }
+
     SettingsDialog { id: settingsDialog }
 }

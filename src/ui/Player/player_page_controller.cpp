@@ -2,11 +2,14 @@
 
 #include "playback/player_controller.h"
 #include "playback/player_factory.h"
+#include "playlist/background_task.h"
 #include "shell/app_error.h"
 #include "shell/logger_service.h"
 #include "shell/setting_enums.h"
 #include "shell/settings_provider.h"
 #include "shell/settings_service.h"
+
+#include <QCoroFuture>
 
 namespace {
 
@@ -85,13 +88,29 @@ void PlayerPageController::preloadGuide() {
     if (!m_session || !m_shown)
         return;
     m_guideTaken = true;
-    if (!guideHooks().load)
-        return;
-    QList<M3UChannel> entries;
-    entries.reserve(m_session->channels().size());
-    for (const ChannelWithRoutes& channel : m_session->channels())
-        entries.append(channel.defaultChannel());
-    guideHooks().load(m_session->source(), entries, m_session->epgUrl());
+    if (guideHooks().load)
+        startGuideLoad();
+}
+
+QCoro::Task<> PlayerPageController::startGuideLoad() {
+    QPointer<PlayerPageController> self(this);
+    const QPointer<PlayerSession> session = m_session;
+    // A million entries take most of a second to gather: that happens on a
+    // worker. They come back moved out of a shared box: the future's own copy
+    // would otherwise be the last one, freed here.
+    QFuture<std::shared_ptr<QList<M3UChannel>>> gathering = runInBackground([channels = session->channels()] {
+        auto entries = std::make_shared<QList<M3UChannel>>();
+        entries->reserve(channels.size());
+        for (const ChannelWithRoutes& channel : channels)
+            entries->append(channel.defaultChannel());
+        return entries;
+    });
+    const std::shared_ptr<QList<M3UChannel>> gathered = co_await gathering;
+    QList<M3UChannel> entries = std::move(*gathered);
+    // Left meanwhile: the page's leaving has already cancelled the guide, so none starts.
+    if (self && m_shown && session && session == m_session && guideHooks().load)
+        guideHooks().load(session->source(), entries, session->epgUrl());
+    releaseInBackground(std::move(entries));
 }
 
 void PlayerPageController::playChannel(int channelIndex, int route) {

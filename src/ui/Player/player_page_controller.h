@@ -95,6 +95,7 @@ Q_SIGNALS:
 private:
     QCoro::Task<> _initializePlayer(int channelIndex, int route);
     QCoro::Task<> runLeave();
+    QCoro::Task<> startGuideLoad();
     // Null without a current channel.
     const ChannelWithRoutes* currentChannel() const;
     std::optional<M3UChannel> routeChannel() const;

@@ -36,9 +36,15 @@ public:
 
     // A million channels take long to free: that happens on a worker.
     ~PlayerSession() override {
-        runInBackground([channels = std::move(m_channels), catalog = std::move(m_catalog)]() mutable {
+        // The marks hold the channels too; freed with the children, they would be the last holder.
+        delete m_marks;
+        m_marks = nullptr;
+        // The search index (a folded name per channel) goes the same way.
+        runInBackground([channels = std::move(m_channels), catalog = std::move(m_catalog),
+                         searchIndex = std::move(m_searchIndex)]() mutable {
             channels = {};
             catalog.reset();
+            searchIndex = {};
         });
     }
 
