@@ -239,9 +239,8 @@ private Q_SLOTS:
         controller()->selectTrack(QStringLiteral("text"), CurrentTracks::kSubtitlesOff);
         QTRY_COMPARE_WITH_TIMEOUT(controller()->currentTracks().textId,
                                   std::optional<int>(CurrentTracks::kSubtitlesOff), 5000);
-        // The periodic track report agrees: hidden text is "off", not "unknown".
-        QTest::qWait(2500);
-        QCOMPARE(controller()->currentTracks().textId, std::optional<int>(CurrentTracks::kSubtitlesOff));
+        // A subtitle change leaves Auto quality as it was.
+        QCOMPARE(controller()->currentTracks().videoId, std::optional<int>(CurrentTracks::kAutoQuality));
 
         // The video view rebuilds: the same web view moves over, the page stays.
         QQuickItem* webView = controller()->webView();

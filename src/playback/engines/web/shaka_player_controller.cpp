@@ -38,7 +38,13 @@ function activeText() { return p.getTextTracks().find(function (t) { return t.ac
 function idOf(t) { return t ? t.id : null; }
 // Hidden text is not streamed, so no text track is active: that is "off"
 // whenever the stream has subtitles at all.
+// Auto quality stays "Auto" whatever variant it picked.
+function videoIdNow(a) { return p.getConfiguration().abr.enabled ? -2 : idOf(a); }
 function textIdNow() { var t = activeText(); return t ? t.id : (p.getTextTracks().length ? -1 : null); }
+function currentTracksNow() {
+  var a = activeVariant();
+  return { audioId: idOf(a), videoId: videoIdNow(a), textId: textIdNow(), actualVideoHeight: a ? a.height : null };
+}
 )JS");
 
 QString number(double value) {
@@ -470,10 +476,7 @@ send('sendTracks', {
   audio: variants.filter(function (t) { return has(t.audioId); }),
   video: variants.filter(function (t) { return has(t.videoId); }),
   text: texts });
-var a = activeVariant();
-send('sendCurrentTracks', {
-  audioId: idOf(a), videoId: p.getConfiguration().abr.enabled ? -2 : idOf(a), textId: textIdNow(),
-  actualVideoId: idOf(a), actualVideoHeight: a ? a.height : null });
+send('sendCurrentTracks', currentTracksNow());
 )JS"));
 }
 
@@ -552,21 +555,15 @@ function byId(list) { return list.find(function (t) { return t.id === id; }) || 
 if (type === 'audio') {
   var audio = byId(variants.filter(function (t) { return t.audioId !== null && t.audioId !== undefined; }));
   if (audio) p.selectAudioLanguage(audio.language);
+  setTimeout(function () { send('sendCurrentTracks', currentTracksNow()); }, 500);
 } else if (type === 'video' && id === -2) {
   p.configure({ abr: { enabled: true } });
-  setTimeout(function () {
-    var a = activeVariant();
-    send('sendCurrentTracks', { videoId: -2, audioId: idOf(a), textId: textIdNow(),
-                                actualVideoHeight: a ? a.height : null });
-  }, 100);
+  setTimeout(function () { send('sendCurrentTracks', currentTracksNow()); }, 100);
 } else if (type === 'video') {
   p.configure({ abr: { enabled: false } });
   var video = byId(variants.filter(function (t) { return t.videoId !== null && t.videoId !== undefined; }));
   if (video) p.selectVariantTrack(video, true, 0);
-  setTimeout(function () {
-    var a = activeVariant();
-    send('sendCurrentTracks', { audioId: idOf(a), videoId: idOf(a), textId: textIdNow() });
-  }, 500);
+  setTimeout(function () { send('sendCurrentTracks', currentTracksNow()); }, 500);
 } else if (type === 'text') {
   var switchable = typeof p.setTextTrackVisibility === 'function';
   if (id === -1) {
@@ -576,8 +573,9 @@ if (type === 'audio') {
     if (t) { p.selectTextTrack(t); if (switchable) p.setTextTrackVisibility(true); }
   }
   setTimeout(function () {
-    var a = activeVariant();
-    send('sendCurrentTracks', { audioId: idOf(a), videoId: idOf(a), textId: id === -1 ? -1 : textIdNow() });
+    var now = currentTracksNow();
+    if (id === -1) now.textId = -1;
+    send('sendCurrentTracks', now);
   }, 500);
 }
 )JS")
