@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
+#include <memory>
 
 // Tasks and futures are awaited as named values throughout: GCC 12 destroys
 // some temporaries of a co_await expression twice.
@@ -56,10 +57,50 @@ M3UPlaylistReader countingReader(Collector& into, LoadControl* control) {
     });
 }
 
-// Decodes the file in pieces straight into the parser, so the whole text is
-// never held at once.
+// Thrown out of a sink that the decoder would hold until the file's end.
+struct CancelledWhileReading {};
+
+// Our own cached copy is UTF-8: its bytes go to the parser as they are
+// checked, in one pass, without a detour through UTF-16.
 template <typename Collector>
-Parsed<Collector> parseLocalFile(const QString& path, LoadControl* control) {
+Parsed<Collector> parseUtf8Copy(QFile& file, LoadControl* control) {
+    Parsed<Collector> out;
+    auto collector = std::make_unique<Collector>();
+    auto reader = std::make_unique<M3UPlaylistReader>(countingReader(*collector, control));
+    const auto cancelling = [control] {
+        if (control && control->isCancelled())
+            throw CancelledWhileReading{};
+    };
+    try {
+        PlaylistTextDecoder::detectAndRead(
+            file,
+            [&](QByteArrayView bytes) {
+                cancelling();
+                reader->appendUtf8(bytes);
+            },
+            [&](QStringView text) {
+                cancelling();
+                reader->append(text);
+            },
+            [&] {
+                reader.reset();
+                collector = std::make_unique<Collector>();
+                reader = std::make_unique<M3UPlaylistReader>(countingReader(*collector, control));
+            },
+            1 << 20);
+    } catch (const CancelledWhileReading&) {
+        throw LoadCancelled();
+    }
+    reader->finish();
+    out.epgUrl = reader->epgUrl();
+    out.items = collector->take();
+    return out;
+}
+
+// Decodes the file in pieces straight into the parser, so the whole text is
+// never held at once. `ownCopy`: the UTF-8 copy this program cached.
+template <typename Collector>
+Parsed<Collector> parseLocalFile(const QString& path, LoadControl* control, bool ownCopy) {
     Parsed<Collector> out;
     QFile file(path);
     if (!file.exists()) {
@@ -70,6 +111,8 @@ Parsed<Collector> parseLocalFile(const QString& path, LoadControl* control) {
         throw AppError(QStringLiteral("Cannot read ") + path + QStringLiteral(": ") + file.errorString());
     if (control)
         control->setStage(LoadControl::Stage::reading);
+    if (ownCopy)
+        return parseUtf8Copy<Collector>(file, control);
     out.detection = PlaylistTextDecoder::detect(file);
     Collector collector;
     M3UPlaylistReader reader = countingReader(collector, control);
@@ -236,8 +279,9 @@ QCoro::Task<Parsed<Collector>> parseSource(M3USource source, LoadControl* contro
         missing = QStringLiteral("Local file not found: ");
         break;
     }
-    const QFuture<Parsed<Collector>> parsing =
-        runInBackground([path, control] { return parseLocalFile<Collector>(path, control); });
+    const bool ownCopy = source.type() == M3USourceType::onlineUrl;
+    const QFuture<Parsed<Collector>> parsing = runInBackground(
+        [path, control, ownCopy] { return parseLocalFile<Collector>(path, control, ownCopy); });
     Parsed<Collector> parsed = co_await parsing;
     if (!parsed.found)
         throw AppError(missing + path);
