@@ -207,19 +207,22 @@ StoredText decodeAndStore(const QString& raw, bool gzip, const QString& path) {
 }
 
 // A fresh download file in `directory`, open for writing. Two downloads
-// starting in the same millisecond must not share a file: the next free
-// millisecond is taken.
+// starting in the same millisecond must not share a file: the next
+// millisecond is tried. Whether the name was taken cannot be asked
+// afterwards (the other download may have renamed its file meanwhile), so
+// any failure moves on, a bounded number of times.
 QString openDownloadFile(const QString& directory, QFile& file) {
-    for (qint64 ms = GuideClock::now().toMSecsSinceEpoch();; ++ms) {
-        const QString path =
-            directory + QStringLiteral("/epg_download_") + QString::number(ms) + QStringLiteral(".tmp");
+    constexpr int kAttempts = 64;
+    const qint64 start = GuideClock::now().toMSecsSinceEpoch();
+    QString path;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        path = directory + QStringLiteral("/epg_download_") + QString::number(start + attempt) +
+               QStringLiteral(".tmp");
         file.setFileName(path);
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return path;
-        if (!file.exists())
-            throw AppError(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") +
-                           file.errorString());
     }
+    throw AppError(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString());
 }
 
 struct Metadata {

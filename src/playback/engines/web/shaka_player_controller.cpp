@@ -38,8 +38,12 @@ function activeText() { return p.getTextTracks().find(function (t) { return t.ac
 function idOf(t) { return t ? t.id : null; }
 // Hidden text is not streamed, so no text track is active: that is "off"
 // whenever the stream has subtitles at all.
-// Auto quality stays "Auto" whatever variant it picked.
-function videoIdNow(a) { return p.getConfiguration().abr.enabled ? -2 : idOf(a); }
+// Auto quality stays "Auto" whatever variant it picked, and a fixed pick is
+// reported as picked even before the player has switched to it.
+function videoIdNow(a) {
+  if (p.getConfiguration().abr.enabled) return -2;
+  return typeof window.quorvelVideoPick === 'number' ? window.quorvelVideoPick : idOf(a);
+}
 function textIdNow() { var t = activeText(); return t ? t.id : (p.getTextTracks().length ? -1 : null); }
 function currentTracksNow() {
   var a = activeVariant();
@@ -557,12 +561,13 @@ if (type === 'audio') {
   if (audio) p.selectAudioLanguage(audio.language);
   setTimeout(function () { send('sendCurrentTracks', currentTracksNow()); }, 500);
 } else if (type === 'video' && id === -2) {
+  window.quorvelVideoPick = null;
   p.configure({ abr: { enabled: true } });
   setTimeout(function () { send('sendCurrentTracks', currentTracksNow()); }, 100);
 } else if (type === 'video') {
   p.configure({ abr: { enabled: false } });
   var video = byId(variants.filter(function (t) { return t.videoId !== null && t.videoId !== undefined; }));
-  if (video) p.selectVariantTrack(video, true, 0);
+  if (video) { window.quorvelVideoPick = video.id; p.selectVariantTrack(video, true, 0); }
   setTimeout(function () { send('sendCurrentTracks', currentTracksNow()); }, 500);
 } else if (type === 'text') {
   var switchable = typeof p.setTextTrackVisibility === 'function';
