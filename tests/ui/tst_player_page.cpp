@@ -619,7 +619,14 @@ private Q_SLOTS:
         QTest::mouseMove(m_window,
                          view->mapToScene(QPointF(view->width() / 2 + 20, view->height() / 2)).toPoint());
         QTRY_VERIFY(isShown("topBar") && isShown("bottomBar"));
-        m_driver.moveMouseTo(item("playerTitle"));
+        // A loaded X server can drop a synthetic move; the pointer must be
+        // seen on the bar before its resting there is judged.
+        QTRY_VERIFY([&] {
+            if (item("topBar")->property("hovered").toBool())
+                return true;
+            m_driver.moveMouseTo(item("playerTitle"));
+            return false;
+        }());
         QTest::qWait(3000);
         QVERIFY(isShown("topBar"));
     }
