@@ -1,6 +1,8 @@
 // Decode, parse and merge of generated playlists (see quorvel-gen-m3u); the
 // whole-process figures come from quorvel-cli merge-m3u on generated files.
+#include "playlist/m3u_channel_merger.h"
 #include "playlist/m3u_parser.h"
+#include "playlist/m3u_playlist_reader.h"
 #include "playlist/playlist_text_decoder.h"
 #include "playlist_generator.h"
 
@@ -81,6 +83,22 @@ void BM_Merge(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * entries.size());
 }
 
+// The app's opening path for a cached online copy: UTF-8 bytes in 1 MB pieces
+// through the reader straight into the merger, as one worker runs it.
+void BM_ReadAndMergeUtf8(benchmark::State& state) {
+    const QByteArray& bytes = playlist(int(state.range(0)), false);
+    constexpr qsizetype kPiece = 1 << 20;
+    for (auto _ : state) {
+        M3UChannelMerger merger;
+        M3UPlaylistReader reader([&](M3UChannel&& entry) { merger.add(std::move(entry)); });
+        for (qsizetype at = 0; at < bytes.size(); at += kPiece)
+            reader.appendUtf8(QByteArrayView(bytes).sliced(at, std::min(kPiece, bytes.size() - at)));
+        reader.finish();
+        benchmark::DoNotOptimize(merger.takeChannels());
+    }
+    setBytes(state, bytes.size());
+}
+
 } // namespace
 
 BENCHMARK(BM_DecodeUtf8)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
@@ -89,5 +107,6 @@ BENCHMARK(BM_DecodeUtf8Streaming)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kM
 BENCHMARK(BM_DecodeGbkStreaming)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Parse)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Merge)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndMergeUtf8)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 #include "m3u_playlist_reader.h"
 
 #include "m3u_line_patterns.h"
+#include "shared_texts.h"
 #include "shell/app_error.h"
 #include "text_spaces.h"
 #include "utf8_decoder.h"
@@ -450,13 +451,15 @@ void M3UPlaylistReader::finishEntry(QByteArrayView url) {
         return;
     }
     M3UChannel entry;
-    entry.name = toText(name);
-    entry.id = info.idIsName ? entry.name : toText(id);
-    entry.url = toText(url);
+    auto [entryName, entryId, entryUrl, entryLogo] =
+        decodeSharingOneBlock<4>({name, info.idIsName ? QByteArrayView() : id, url, logo}, m_scratch);
+    entry.name = std::move(entryName);
+    entry.id = info.idIsName ? entry.name : std::move(entryId);
+    entry.url = std::move(entryUrl);
     if (!logo.isEmpty())
-        entry.logo = toText(logo);
+        entry.logo = std::move(entryLogo);
     if (!group.isEmpty())
-        entry.group = sharedGroup(toText(group));
+        entry.group = sharedGroup(group);
     fillDetails(entry);
     clearPending();
     m_sink(std::move(entry));
@@ -469,6 +472,13 @@ void M3UPlaylistReader::clearPending() {
     m_licenseKey.reset();
     m_licenseType.reset();
     m_manifestType.reset();
+}
+
+QString M3UPlaylistReader::sharedGroup(QByteArrayView group) {
+    if (group == QByteArrayView(m_lastGroupUtf8))
+        return m_lastGroup;
+    m_lastGroupUtf8 = group.toByteArray();
+    return sharedGroup(toText(group));
 }
 
 QString M3UPlaylistReader::sharedGroup(QStringView group) {

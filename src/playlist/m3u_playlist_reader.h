@@ -95,6 +95,7 @@ private:
     void fillDetails(M3UChannel& entry);
     void clearPending();
     QString sharedGroup(QStringView group);
+    QString sharedGroup(QByteArrayView group);
 
     EntrySink m_sink;
     BytesSink m_bytesSink;
@@ -116,4 +117,6 @@ private:
     static constexpr size_t kGroupLimit = 1 << 16;
     std::unordered_set<QString, TextViewHash, TextViewEqual> m_groups;
     QString m_lastGroup;
+    QByteArray m_lastGroupUtf8; // m_lastGroup's bytes, while reading UTF-8
+    QString m_scratch;          // where an entry's texts are decoded first
 };

@@ -248,6 +248,31 @@ private Q_SLOTS:
         }
     }
 
+    // Texts read from UTF-8 share one block per entry; each must still act as
+    // a string of its own when changed, and outlive the others in any order.
+    void entryTextsReadAsUtf8ActAlone() {
+        const QString text = u"#EXTINF:-1 tvg-id=\"id\" tvg-logo=\"L\u4E2D\",Name\nhttp://u/1\n"_s;
+        M3UChannel entry = parsedAsUtf8(text).channels.value(0);
+        QCOMPARE(describe(entry), u"Name|id|http://u/1 logo=L\u4E2D"_s);
+        for (const QString* t : {&entry.name, &entry.id, &entry.url, &*entry.logo})
+            QCOMPARE(t->utf16()[t->size()], u'\0');
+
+        QString name = entry.name;
+        name.append(u"+more"_s);
+        entry.id[0] = u'I';
+        QCOMPARE(describe(entry), u"Name|Id|http://u/1 logo=L\u4E2D"_s);
+        QCOMPARE(name, u"Name+more"_s);
+
+        // The last holder of the block grows over the texts already dropped.
+        QString url = std::exchange(entry.url, {});
+        entry = {};
+        name = {};
+        url.append(u"/and/a/longer/tail"_s);
+        url.prepend(u"<"_s);
+        QCOMPARE(url, u"<http://u/1/and/a/longer/tail"_s);
+        QCOMPARE(url.utf16()[url.size()], u'\0');
+    }
+
     void malformedPercentEscapeFails_data() {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("message");
