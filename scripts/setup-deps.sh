@@ -22,7 +22,7 @@ packages=(
   qml6-module-qt-labs-platform qml6-module-qt-labs-settings
   qcoro-qt6-dev
   # engines and native libraries
-  libmpv-dev libvlc-dev vlc-plugin-base libexpat1-dev zlib1g-dev libssl-dev
+  libmpv-dev libvlc-dev vlc-plugin-base libexpat1-dev zlib1g-dev libssl-dev libmimalloc-dev
   # test and run environment
   ffmpeg xvfb xauth dbus-daemon libgl1-mesa-dri libegl-mesa0 libglx-mesa0 mesa-utils
   fonts-noto-cjk fonts-noto-color-emoji libbenchmark-dev
