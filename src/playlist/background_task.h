@@ -2,6 +2,7 @@
 
 #include <QFuture>
 #include <QPromise>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
 #include <type_traits>
@@ -10,8 +11,8 @@
 // result or rethrows its exception as thrown (QtConcurrent alone would wrap
 // anything but a QException). Work gets copies, never shared state.
 template <typename Work, typename R = std::invoke_result_t<Work>>
-QFuture<R> runInBackground(Work work) {
-    return QtConcurrent::run([work = std::move(work)](QPromise<R>& promise) mutable {
+QFuture<R> runInBackground(QThreadPool* pool, Work work) {
+    return QtConcurrent::run(pool, [work = std::move(work)](QPromise<R>& promise) mutable {
         try {
             if constexpr (std::is_void_v<R>)
                 work();
@@ -21,6 +22,11 @@ QFuture<R> runInBackground(Work work) {
             promise.setException(std::current_exception());
         }
     });
+}
+
+template <typename Work, typename R = std::invoke_result_t<Work>>
+QFuture<R> runInBackground(Work work) {
+    return runInBackground(QThreadPool::globalInstance(), std::move(work));
 }
 
 // Drops a value on the global thread pool: freeing a million channels, or a

@@ -1,6 +1,7 @@
 #include "cache_service.h"
 
 #include "background_task.h"
+#include "download_feed.h"
 #include "http_client_service.h"
 #include "http_stream_response.h"
 #include "load_control.h"
@@ -35,19 +36,28 @@ quint32 stableHash(const QString& text) {
 
 // Appends the body to `partPath` as it arrives. Each piece is a small write
 // into the page cache, so the interface thread only ever waits microseconds.
-QCoro::Task<> receiveInto(HttpStreamResponse& response, QString partPath, LoadControl* control) {
+// With a feed, each drained run is flushed and told, for its reader.
+QCoro::Task<> receiveInto(HttpStreamResponse& response, QString partPath, LoadControl* control,
+                          DownloadFeed* feed) {
     QNetworkReply* reply = response.reply.get();
     QFile part(partPath);
     if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw AppError(QStringLiteral("Cannot write ") + partPath + QStringLiteral(": ") +
                        part.errorString());
+    if (feed)
+        feed->opened(partPath);
     qint64 received = 0;
     bool writeFailed = false;
     const auto drain = [&] {
+        const qint64 before = received;
         while (reply->bytesAvailable() > 0 && !writeFailed) {
             const QByteArray piece = reply->read(kPieceBytes);
             writeFailed = part.write(piece) != piece.size();
             received += piece.size();
+        }
+        if (feed && received > before && !writeFailed) {
+            writeFailed = !part.flush();
+            feed->written(received);
         }
         if (control) {
             const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
@@ -91,9 +101,11 @@ QString CacheService::cacheFileName(const QString& url, qint64 nowMs) {
 }
 
 QCoro::Task<QString> CacheService::downloadAndCache(QString url, std::optional<HeaderMap> customHeaders,
-                                                    std::optional<QString> userAgent, LoadControl* control) {
+                                                    std::optional<QString> userAgent, LoadControl* control,
+                                                    std::shared_ptr<DownloadFeed> feed) {
     const QString path = getCacheDirectory() + u'/' + cacheFileName(url, QDateTime::currentMSecsSinceEpoch());
     const QString partPath = path + QStringLiteral(".part");
+    std::exception_ptr failure;
     try {
         HeaderMap headers;
         headers.insert(QStringLiteral("User-Agent"),
@@ -109,17 +121,27 @@ QCoro::Task<QString> CacheService::downloadAndCache(QString url, std::optional<H
             throw AppError(QStringLiteral("Failed to download M3U file: ") +
                            QString::number(response.statusCode));
         throwIfCancelled(control);
-        QCoro::Task<> receiving = receiveInto(response, partPath, control);
+        QCoro::Task<> receiving = receiveInto(response, partPath, control, feed.get());
         co_await receiving;
 
+        bool knownUtf8 = false;
+        if (feed) {
+            feed->ended(true);
+            QFuture<bool> answer = feed->utf8();
+            knownUtf8 = co_await answer;
+        }
         // The raw bytes become the UTF-8 copy off the interface thread; a
         // download that already is strict UTF-8 only changes its name.
-        const QFuture<PlaylistTextDecoder::Detection> written = runInBackground([partPath, path] {
+        const QFuture<PlaylistTextDecoder::Detection> written = runInBackground([partPath, path, knownUtf8] {
             QFile raw(partPath);
             if (!raw.open(QIODevice::ReadOnly))
                 throw AppError(QStringLiteral("Cannot read ") + partPath + QStringLiteral(": ") +
                                raw.errorString());
-            const PlaylistTextDecoder::Detection detection = PlaylistTextDecoder::detect(raw);
+            const PlaylistTextDecoder::Detection detection =
+                knownUtf8 ? PlaylistTextDecoder::Detection{PlaylistTextDecoder::Encoding::Utf8,
+                                                           {{LoggerService::Level::Debug,
+                                                             QStringLiteral("Detected encoding: UTF-8")}}}
+                          : PlaylistTextDecoder::detect(raw);
             if (detection.encoding == PlaylistTextDecoder::Encoding::Utf8) {
                 raw.close();
                 QFile::remove(path);
@@ -146,11 +168,21 @@ QCoro::Task<QString> CacheService::downloadAndCache(QString url, std::optional<H
         PlaylistTextDecoder::log(detection);
         LoggerService::i(QStringLiteral("M3U file cached (UTF-8): ") + path);
         co_return path;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // The reader lets go of the file before it is removed (Windows keeps open files).
+    if (feed) {
+        feed->ended(false);
+        QFuture<bool> answer = feed->utf8();
+        co_await answer;
+    }
+    QFile::remove(partPath);
+    try {
+        std::rethrow_exception(failure);
     } catch (const LoadCancelled&) {
-        QFile::remove(partPath);
         throw;
     } catch (const std::exception& error) {
-        QFile::remove(partPath);
         LoggerService::e(QStringLiteral("Error downloading M3U file: ") + errorText(error));
         throw;
     }

@@ -4,8 +4,10 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <memory>
 #include <optional>
 
+class DownloadFeed;
 class LoadControl;
 
 // Downloaded playlists, kept as UTF-8 files in the playlist cache directory
@@ -23,9 +25,14 @@ public:
     // a status other than 200 included, is logged and thrown; nothing is
     // written then. The body goes to disk as it arrives, never held whole;
     // `control`, when given, receives the byte counts and can cancel.
+    //
+    // `feed`, when given, is told of every byte as it reaches the file, and
+    // must have a reader that answers: when it finds the whole body to be
+    // UTF-8, the file becomes the cached copy without another check.
     static QCoro::Task<QString> downloadAndCache(QString url, std::optional<HeaderMap> customHeaders,
                                                  std::optional<QString> userAgent,
-                                                 LoadControl* control = nullptr);
+                                                 LoadControl* control = nullptr,
+                                                 std::shared_ptr<DownloadFeed> feed = {});
 
     // Throws AppError "Cache file not found: " + path for a missing file.
     static QCoro::Task<QString> readCacheFile(QString path);

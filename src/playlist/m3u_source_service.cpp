@@ -3,6 +3,7 @@
 #include "background_task.h"
 #include "cache_service.h"
 #include "database_service.h"
+#include "download_feed.h"
 #include "load_control.h"
 #include "m3u_channel_merger.h"
 #include "m3u_playlist_reader.h"
@@ -15,6 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QThreadPool>
 #include <QUrl>
 #include <memory>
 
@@ -149,40 +152,120 @@ M3USource withCache(const M3USource& source, const QString& path) {
                             .cacheTime = Nullable<QDateTime>{QDateTime::currentDateTime()}});
 }
 
-QCoro::Task<QString> downloadFor(M3USource source, LoadControl* control = nullptr) {
+QCoro::Task<QString> downloadFor(M3USource source, LoadControl* control = nullptr,
+                                 std::shared_ptr<DownloadFeed> feed = {}) {
     const std::optional<HeaderMap> headers = source.customHeaders();
     const std::optional<QString> userAgent = source.userAgent();
     if (control)
         control->setStage(LoadControl::Stage::downloading);
     QCoro::Task<QString> download =
-        CacheService::downloadAndCache(source.content(), headers, userAgent, control);
+        CacheService::downloadAndCache(source.content(), headers, userAgent, control, std::move(feed));
     co_return co_await download;
 }
 
-// The path of the cached copy, downloaded first when there is none.
-QCoro::Task<QString> onlineCopy(M3USource source, LoadControl* control) {
-    M3USource current = source;
+struct OnlineCopy {
+    M3USource current;             // as stored, when it is
+    std::optional<QString> cached; // the cached copy's path, when there is one
+};
+
+QCoro::Task<OnlineCopy> findOnlineCopy(M3USource source) {
+    OnlineCopy copy{source, std::nullopt};
     if (const std::optional<qint64> id = source.id()) {
         // The stored row may carry a cache path written since the caller read its list.
         QCoro::Task<std::optional<M3USource>> reading = DatabaseService::getSourceById(*id);
         if (std::optional<M3USource> stored = co_await reading)
-            current = *stored;
+            copy.current = *stored;
     }
-    const std::optional<QString> cachePath = current.cacheFilePath();
+    const std::optional<QString> cachePath = copy.current.cacheFilePath();
     QCoro::Task<bool> checking = CacheService::hasCached(cachePath);
-    QString path;
     if (co_await checking) {
-        path = *cachePath;
-        LoggerService::i(QStringLiteral("Loading from cache: ") + path);
-    } else {
-        LoggerService::i(QStringLiteral("Downloading from URL: ") + current.content());
-        QCoro::Task<QString> download = downloadFor(current, control);
-        path = co_await download;
-        const M3USource updated = withCache(current, path);
-        QCoro::Task<> storing = M3USourceService::updateSource(updated);
-        co_await storing;
+        copy.cached = *cachePath;
+        LoggerService::i(QStringLiteral("Loading from cache: ") + *cachePath);
     }
+    co_return copy;
+}
+
+// Downloads the source into the cache and stores the copy's path with it.
+QCoro::Task<QString> downloadCopy(M3USource current, LoadControl* control,
+                                  std::shared_ptr<DownloadFeed> feed) {
+    LoggerService::i(QStringLiteral("Downloading from URL: ") + current.content());
+    QCoro::Task<QString> download = downloadFor(current, control, std::move(feed));
+    const QString path = co_await download;
+    const M3USource updated = withCache(current, path);
+    QCoro::Task<> storing = M3USourceService::updateSource(updated);
+    co_await storing;
     co_return path;
+}
+
+// Waits for `future` to finish, whatever it ends with.
+template <typename T>
+QCoro::Task<> settled(QFuture<T> future) {
+    try {
+        co_await future;
+    } catch (...) {
+        // Only its end matters here.
+    }
+}
+
+// Readers of downloads wait on the network most of the time: they get
+// threads of their own rather than holding the shared workers.
+Q_GLOBAL_STATIC(QThreadPool, g_downloadReaders)
+
+// Parses a download while it is being written, so that a large playlist is
+// read as it arrives. nullopt when the bytes turn out not to be plain UTF-8
+// that looks like a playlist, or the download does not complete: the caller
+// then reads the cached copy as usual.
+template <typename Collector>
+std::optional<Parsed<Collector>> parseWhileDownloading(DownloadFeed& feed, LoadControl* control) {
+    bool utf8 = false;
+    const auto answer = qScopeGuard([&] { feed.setUtf8(utf8); });
+    const QString path = feed.waitForPath();
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return std::nullopt;
+    Parsed<Collector> out;
+    Collector collector;
+    M3UPlaylistReader reader = countingReader(collector, control);
+    PlaylistTextDecoder::Utf8Check check;
+    std::optional<AppError> readerError; // raised only once the bytes are known to be UTF-8
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    qint64 have = 0;
+    for (;;) {
+        const DownloadFeed::Progress progress = feed.waitForMore(have);
+        while (have < progress.written) {
+            if (control && control->isCancelled())
+                return std::nullopt;
+            const qint64 n =
+                file.read(buffer.data(), std::min<qint64>(buffer.size(), progress.written - have));
+            if (n <= 0)
+                return std::nullopt;
+            have += n;
+            const std::optional<QByteArrayView> text = check.take(QByteArrayView(buffer.constData(), n));
+            if (!text)
+                return std::nullopt;
+            if (!readerError && !text->isEmpty()) {
+                try {
+                    reader.appendUtf8(*text);
+                } catch (const AppError& error) {
+                    readerError = error;
+                }
+            }
+        }
+        if (progress.ended) {
+            if (!progress.complete)
+                return std::nullopt;
+            break;
+        }
+    }
+    if (check.finish() != PlaylistTextDecoder::Encoding::Utf8)
+        return std::nullopt;
+    utf8 = true;
+    if (readerError)
+        throw *readerError;
+    reader.finish();
+    out.epgUrl = reader.epgUrl();
+    out.items = collector.take();
+    return out;
 }
 
 // Runs detached from loadSource: the guide's failure never reaches the user.
@@ -269,9 +352,37 @@ QCoro::Task<Parsed<Collector>> parseSource(M3USource source, LoadControl* contro
         co_return co_await parsing;
     }
     case M3USourceType::onlineUrl: {
-        QCoro::Task<QString> copying = onlineCopy(source, control);
-        path = co_await copying;
         missing = QStringLiteral("Cache file not found: ");
+        QCoro::Task<OnlineCopy> finding = findOnlineCopy(source);
+        OnlineCopy copy = co_await finding;
+        if (copy.cached) {
+            path = *copy.cached;
+            break;
+        }
+        auto feed = std::make_shared<DownloadFeed>();
+        const QFuture<std::optional<Parsed<Collector>>> reading =
+            runInBackground(g_downloadReaders(),
+                            [feed, control] { return parseWhileDownloading<Collector>(*feed, control); });
+        std::exception_ptr failure;
+        try {
+            QCoro::Task<QString> downloading = downloadCopy(copy.current, control, feed);
+            path = co_await downloading;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            // The reader holds `control`: it has to be done before the caller may drop it.
+            feed->ended(false);
+            QCoro::Task<> settling = settled(reading);
+            co_await settling;
+            std::rethrow_exception(failure);
+        }
+        if (control)
+            control->setStage(LoadControl::Stage::reading);
+        QFuture<std::optional<Parsed<Collector>>> finished = reading;
+        std::optional<Parsed<Collector>> early = co_await finished;
+        if (early)
+            co_return std::move(*early);
         break;
     }
     case M3USourceType::localFile:

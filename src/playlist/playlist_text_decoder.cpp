@@ -417,56 +417,92 @@ PlaylistTextDecoder::detectAndRead(QIODevice& device, const std::function<void(Q
                                    const std::function<void()>& restart, qsizetype chunkSize) {
     chunkSize = fittedChunk(chunkSize, device.isSequential() ? chunkSize : device.size());
     const ChunkReader read = deviceReader(device, chunkSize);
-    QByteArray head;
+    Utf8Check check;
+    std::optional<AppError> sinkError;
+    bool empty = true;
     read([&](QByteArrayView chunk) {
-        head += chunk.first(std::min<qsizetype>(3 - head.size(), chunk.size()));
-        return head.size() < 3;
-    });
-    if (!head.isEmpty()) {
-        // The two first candidates of detectIn(), checked on the bytes as
-        // they are handed on.
-        const bool bom = head == QByteArrayView(kBom);
-        qsizetype skip = bom ? 3 : 0;
-        Utf8Decoder checker(Utf8Decoder::Mode::Strict);
-        TextStats stats;
-        bool valid = true;
-        std::optional<AppError> sinkError;
-        read([&](QByteArrayView chunk) {
-            if (skip > 0) {
-                const qsizetype n = std::min(skip, chunk.size());
-                chunk = chunk.sliced(n);
-                skip -= n;
+        empty = empty && chunk.isEmpty();
+        const std::optional<QByteArrayView> text = check.take(chunk);
+        if (!text)
+            return false;
+        if (!sinkError && !text->isEmpty()) {
+            try {
+                bytesSink(*text);
+            } catch (const AppError& error) {
+                sinkError = error; // the text may yet turn out to be in another encoding
             }
-            const qint64 before = checker.validatedUnits();
-            if (!checker.validate(chunk)) {
-                valid = false;
-                return false;
-            }
-            if (!bom) {
-                stats.addControls(countControlBytes(chunk));
-                stats.addOutlineBytes(chunk, checker.validatedUnits() - before);
-            }
-            if (!sinkError) {
-                try {
-                    bytesSink(chunk);
-                } catch (const AppError& error) {
-                    sinkError = error; // the text may yet turn out to be in another encoding
-                }
-            }
-            return true;
-        });
-        char16_t none;
-        if (valid && checker.finish(&none) && (bom || stats.looksLikePlaylist())) {
-            if (sinkError)
-                throw *sinkError;
-            return bom ? Encoding::Utf8WithBom : Encoding::Utf8;
         }
-        restart();
+        return true;
+    });
+    if (const std::optional<Encoding> encoding = check.finish()) {
+        if (sinkError)
+            throw *sinkError;
+        return *encoding;
     }
+    if (!empty) // nothing was handed on
+        restart();
     const Detection detection = detectIn(read, chunkSize);
     if (const auto error = tryDecode(read, detection.encoding, chunkSize, sink))
         throw AppError(*error);
     return detection.encoding;
+}
+
+struct PlaylistTextDecoder::Utf8Check::State {
+    QByteArray head; // the first bytes, until there are three
+    QByteArray held; // the first text handed on
+    std::optional<bool> bom;
+    Utf8Decoder checker{Utf8Decoder::Mode::Strict};
+    TextStats stats;
+    bool valid = true;
+
+    bool check(QByteArrayView text) {
+        const qint64 before = checker.validatedUnits();
+        if (!checker.validate(text))
+            return valid = false;
+        if (!*bom) {
+            stats.addControls(countControlBytes(text));
+            stats.addOutlineBytes(text, checker.validatedUnits() - before);
+        }
+        return true;
+    }
+};
+
+PlaylistTextDecoder::Utf8Check::Utf8Check()
+    : d(std::make_unique<State>()) {}
+
+PlaylistTextDecoder::Utf8Check::~Utf8Check() = default;
+
+std::optional<QByteArrayView> PlaylistTextDecoder::Utf8Check::take(QByteArrayView chunk) {
+    if (!d->valid)
+        return std::nullopt;
+    if (d->bom) {
+        if (!d->check(chunk))
+            return std::nullopt;
+        return chunk;
+    }
+    const qsizetype n = std::min<qsizetype>(3 - d->head.size(), chunk.size());
+    d->head += chunk.first(n);
+    if (d->head.size() < 3)
+        return QByteArrayView();
+    d->bom = d->head == QByteArrayView(kBom);
+    d->held = *d->bom ? QByteArray() : d->head;
+    d->held += chunk.sliced(n);
+    d->head.clear();
+    if (!d->check(d->held))
+        return std::nullopt;
+    return QByteArrayView(d->held);
+}
+
+std::optional<PlaylistTextDecoder::Encoding> PlaylistTextDecoder::Utf8Check::finish() {
+    char16_t none;
+    // Under three bytes hold no marker and are never a playlist.
+    if (!d->valid || !d->bom || !d->checker.finish(&none))
+        return std::nullopt;
+    if (*d->bom)
+        return Encoding::Utf8WithBom;
+    if (d->stats.looksLikePlaylist())
+        return Encoding::Utf8;
+    return std::nullopt;
 }
 
 void PlaylistTextDecoder::log(const Detection& detection) {

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
+#include <optional>
 
 // Turns the bytes of a playlist file or download into text, finding the
 // encoding in this order: UTF-8 after a byte-order mark; strict UTF-8 that
@@ -68,6 +70,29 @@ public:
     static Encoding detectAndRead(QIODevice& device, const std::function<void(QByteArrayView)>& bytesSink,
                                   const std::function<void(QStringView)>& sink,
                                   const std::function<void()>& restart, qsizetype chunkSize = kChunkSize);
+
+    // The first two candidates of detect(), UTF-8 with or without a
+    // byte-order mark, tried on bytes as they come: for a reader that cannot
+    // go back to the start, such as one reading a download while it arrives.
+    class Utf8Check {
+    public:
+        Utf8Check();
+        ~Utf8Check();
+        Utf8Check(const Utf8Check&) = delete;
+        Utf8Check& operator=(const Utf8Check&) = delete;
+
+        // What of `chunk` is text, the byte-order mark left out, valid until
+        // the next call; nullopt once the bytes are not strict UTF-8. The
+        // first bytes are held back until the mark can be told.
+        std::optional<QByteArrayView> take(QByteArrayView chunk);
+        // At the end: the encoding detect() finds for the same bytes, when it
+        // is one of these two.
+        std::optional<Encoding> finish();
+
+    private:
+        struct State;
+        std::unique_ptr<State> d;
+    };
 
     // Writes a detection's lines through LoggerService.
     static void log(const Detection& detection);

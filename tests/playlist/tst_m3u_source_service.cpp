@@ -2,6 +2,7 @@
 #include "playlist/cache_service.h"
 #include "playlist/database_service.h"
 #include "playlist/http_client_service.h"
+#include "playlist/m3u_parser.h"
 #include "playlist/m3u_source_service.h"
 #include "shell/app_error.h"
 #include "shell/logger_service.h"
@@ -39,6 +40,19 @@ HeaderMap toMap(const Headers& headers) {
 QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// "group/name (id): url, url", and the guide address.
+QStringList describe(const QList<ChannelWithRoutes>& channels) {
+    QStringList out;
+    for (const ChannelWithRoutes& c : channels) {
+        QStringList urls;
+        for (const ChannelRoute& route : c.routes)
+            urls.append(QString::number(route.index) + u'=' + route.channel.url);
+        out.append(c.group + u'/' + c.name + QStringLiteral(" (") + c.id + QStringLiteral("): ") +
+                   urls.join(QStringLiteral(", ")));
+    }
+    return out;
 }
 
 QStringList cacheFiles() {
@@ -186,6 +200,85 @@ private Q_SLOTS:
         QVERIFY(cacheFiles().isEmpty());
         QVERIFY(blockingWait(M3USourceService::getAllSources()).isEmpty());
         QVERIFY(log().contains("Cache file deleted: "));
+    }
+
+    // A download is parsed while it arrives; what the load gives and what
+    // the cache keeps are those of the whole body, wherever the pieces end.
+    void downloadReadAsItArrives_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qsizetype>("pieceBytes");
+        QTest::addColumn<QByteArray>("cached");
+        QByteArray many = "#EXTM3U url-tvg=\"http://guide/x.xml\"\n";
+        for (int i = 0; i < 400; ++i)
+            many += "#EXTINF:-1 tvg-id=\"c" + QByteArray::number(i) + "\" group-title=\"Grüppe " +
+                    QByteArray::number(i % 7) + "\",Chännel ☃ " + QByteArray::number(i % 150) +
+                    "\nhttp://s/" + QByteArray::number(i) + "\n";
+        QTest::newRow("UTF-8, pieces end inside characters") << many << qsizetype(997) << many;
+        QTest::newRow("UTF-8 with BOM, the mark split")
+            << kBom + kUtf8Playlist << qsizetype(2) << kUtf8Playlist;
+        QTest::newRow("GBK") << kGbkPlaylist << qsizetype(5) << kGbkAsUtf8;
+    }
+
+    void downloadReadAsItArrives() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qsizetype, pieceBytes);
+        QFETCH(QByteArray, cached);
+        LoopbackHttpServer server([&](const LoopbackHttpServer::Request&) {
+            LoopbackHttpServer::Response response{200, {}, bytes};
+            response.pieceBytes = pieceBytes;
+            return response;
+        });
+        const M3USource source =
+            blockingWait(M3USourceService::createSource(QStringLiteral("S"), M3USourceType::onlineUrl,
+                                                        server.url(QStringLiteral("/list.m3u")).toString()));
+
+        const M3USourceOpenResult opened = blockingWait(M3USourceService::openSource(source));
+
+        const M3UParseResult expected = M3UParser::parseWithMetadata(QString::fromUtf8(cached));
+        QCOMPARE(describe(opened.channels), describe(M3UParser::mergeChannelsToRoutes(expected.channels)));
+        QCOMPARE(opened.epgUrl, expected.epgUrl);
+        QCOMPARE(readFile(*stored().cacheFilePath()), cached);
+        QCOMPARE(cacheFiles().size(), 1);
+    }
+
+    // A body cut short, or one that does not parse, fails the load without
+    // hanging, and a cut body leaves no file behind.
+    void downloadFailingMidwayFails_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<QString>("message");
+        QByteArray half = "#EXTM3U\n";
+        while (half.size() < 200'000)
+            half += "#EXTINF:-1,Channel\nhttp://s/a\n";
+        QTest::newRow("connection drops") << half << true << "Failed to download M3U file: ";
+        QTest::newRow("malformed stream header")
+            << "#EXTM3U\n#KODIPROP:inputstream.adaptive.stream_headers=A=%zz&B=1\n#EXTINF:-1,N\nhttp://s\n" + half
+            << false << "Malformed percent escape";
+    }
+
+    void downloadFailingMidwayFails() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, cut);
+        QFETCH(QString, message);
+        LoopbackHttpServer server([&](const LoopbackHttpServer::Request&) {
+            LoopbackHttpServer::Response response{200, {}, bytes};
+            if (cut)
+                response.headers = {{"Content-Length", QByteArray::number(bytes.size() * 2)}};
+            response.pieceBytes = 16'384;
+            response.closeAfterBody = cut;
+            return response;
+        });
+        const M3USource source =
+            blockingWait(M3USourceService::createSource(QStringLiteral("S"), M3USourceType::onlineUrl,
+                                                        server.url(QStringLiteral("/list.m3u")).toString()));
+        try {
+            blockingWait(M3USourceService::openSource(source));
+            QFAIL("the load should fail");
+        } catch (const AppError& error) {
+            QVERIFY2(error.message().contains(message), qPrintable(error.message()));
+        }
+        // A body that arrived whole is kept, as any download is.
+        QCOMPARE(cacheFiles().size(), cut ? 0 : 1);
     }
 
     void failedDownloadLeavesNoCache_data() {

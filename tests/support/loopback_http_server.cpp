@@ -91,10 +91,23 @@ void LoopbackHttpServer::serve(QTcpSocket* socket) {
             "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
         for (const auto& [name, value] : response.headers)
             out += name + ": " + value + "\r\n";
-        out += "\r\n" + response.body;
-        if (response.delayMs > 0)
-            QTimer::singleShot(response.delayMs, socket, [socket, out] { socket->write(out); });
-        else
-            socket->write(out);
+        out += "\r\n";
+        QList<QByteArray> parts{out};
+        const qsizetype pieceBytes = response.pieceBytes > 0 ? response.pieceBytes : response.body.size();
+        for (qsizetype at = 0; at < response.body.size(); at += pieceBytes)
+            parts.append(response.body.mid(at, pieceBytes));
+        if (response.pieceBytes <= 0 && parts.size() > 1)
+            parts = {parts[0] + parts[1]};
+        int at = response.delayMs;
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            const QByteArray part = parts[i];
+            if (at > 0)
+                QTimer::singleShot(at, socket, [socket, part] { socket->write(part); });
+            else
+                socket->write(part);
+            at += response.pieceBytes > 0 ? response.pieceDelayMs : 0;
+        }
+        if (response.closeAfterBody)
+            QTimer::singleShot(at + 1, socket, [socket] { socket->disconnectFromHost(); });
     }
 }

@@ -32,6 +32,11 @@ public:
         QList<Header> headers; // Content-Length is added when missing
         QByteArray body;
         int delayMs = 0; // the answer leaves this much later (a slow service)
+        // > 0: the body leaves in pieces of this many bytes, one every
+        // pieceDelayMs, as a slow network delivers it.
+        qsizetype pieceBytes = 0;
+        int pieceDelayMs = 1;
+        bool closeAfterBody = false; // the connection drops once the body has left
 
         static Response redirect(const QByteArray& location, int status = 302) {
             return {status, {{"Location", location}}, {}};

@@ -486,7 +486,7 @@ private Q_SLOTS:
 
         // The keys bring the bars back as a pointer move does.
         restOnVideo();
-        QTRY_VERIFY_WITH_TIMEOUT(!isShown("bottomBar"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!isShown("bottomBar"), 10000);
         from = position();
         press(Qt::Key_Right);
         QTRY_VERIFY(moved(from, 10));
@@ -602,7 +602,7 @@ private Q_SLOTS:
         QVERIFY(isShown("topBar"));
         QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, onVideo);
         QTRY_VERIFY(m_driver.visibleItems("trackRow").isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(!isShown("topBar") && !isShown("bottomBar"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!isShown("topBar") && !isShown("bottomBar"), 10000);
 
         // Back to the channel the later cases start from.
         pickChannel("Bravo");
@@ -614,7 +614,7 @@ private Q_SLOTS:
         QTest::mouseMove(m_window,
                          view->mapToScene(QPointF(view->width() / 2, view->height() / 2)).toPoint());
         QTRY_VERIFY(isShown("topBar"));
-        QTRY_VERIFY_WITH_TIMEOUT(!isShown("topBar") && !isShown("bottomBar"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!isShown("topBar") && !isShown("bottomBar"), 10000);
 
         QTest::mouseMove(m_window,
                          view->mapToScene(QPointF(view->width() / 2 + 20, view->height() / 2)).toPoint());

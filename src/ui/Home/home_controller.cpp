@@ -108,6 +108,10 @@ void HomeController::openSource(int row) {
     const M3USource* picked = m_sources.at(row);
     if (!picked || !m_busyText.isEmpty())
         return;
+    // The last source's channels are of no use from here on: freed now, they
+    // neither add to this load's peak nor compete with its parse at the end.
+    if (m_openSession)
+        m_openSession->deleteLater();
     m_load = std::make_shared<LoadControl>();
     setBusyText(tr("Loading channel list..."));
     m_progressTimer.start();
