@@ -28,6 +28,15 @@ public:
         m_bytesTotal.store(total, std::memory_order_relaxed);
     }
 
+    // How far the reader has got through the playlist's bytes, of `total`
+    // (-1 while the size is unknown).
+    qint64 bytesRead() const { return m_bytesRead.load(std::memory_order_relaxed); }
+    qint64 readTotal() const { return m_readTotal.load(std::memory_order_relaxed); }
+    void setRead(qint64 done, qint64 total) {
+        m_bytesRead.store(done, std::memory_order_relaxed);
+        m_readTotal.store(total, std::memory_order_relaxed);
+    }
+
     qint64 entriesRead() const { return m_entries.load(std::memory_order_relaxed); }
     void addEntries(qint64 count) { m_entries.fetch_add(count, std::memory_order_relaxed); }
 
@@ -43,6 +52,8 @@ private:
     std::atomic_int m_stage{int(Stage::starting)};
     std::atomic<qint64> m_bytesDone{0};
     std::atomic<qint64> m_bytesTotal{-1};
+    std::atomic<qint64> m_bytesRead{0};
+    std::atomic<qint64> m_readTotal{-1};
     std::atomic<qint64> m_entries{0};
     std::atomic_bool m_cancelled{false};
 };

@@ -60,6 +60,12 @@ M3UPlaylistReader countingReader(Collector& into, LoadControl* control) {
     });
 }
 
+// How far through `file` the reader is, for the progress bar.
+void told(const QFile& file, LoadControl* control) {
+    if (control)
+        control->setRead(file.pos(), file.size());
+}
+
 // Thrown out of a sink that the decoder would hold until the file's end.
 struct CancelledWhileReading {};
 
@@ -79,10 +85,12 @@ Parsed<Collector> parseUtf8Copy(QFile& file, LoadControl* control) {
             file,
             [&](QByteArrayView bytes) {
                 cancelling();
+                told(file, control);
                 reader->appendUtf8(bytes);
             },
             [&](QStringView text) {
                 cancelling();
+                told(file, control);
                 reader->append(text);
             },
             [&] {
@@ -121,6 +129,7 @@ Parsed<Collector> parseLocalFile(const QString& path, LoadControl* control, bool
     M3UPlaylistReader reader = countingReader(collector, control);
     PlaylistTextDecoder::decodeAs(file, out.detection->encoding, [&](QStringView piece) {
         throwIfCancelled(control);
+        told(file, control);
         reader.append(piece);
     });
     reader.finish();
@@ -240,6 +249,8 @@ std::optional<Parsed<Collector>> parseWhileDownloading(DownloadFeed& feed, LoadC
             if (n <= 0)
                 return std::nullopt;
             have += n;
+            if (control)
+                control->setRead(have, control->bytesTotal());
             const std::optional<QByteArrayView> text = check.take(QByteArrayView(buffer.constData(), n));
             if (!text)
                 return std::nullopt;

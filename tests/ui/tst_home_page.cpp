@@ -234,6 +234,9 @@ private Q_SLOTS:
         QObject* busy = popup("busyDialog");
         QTRY_COMPARE_WITH_TIMEOUT(busy->property("text").toString(),
                                   QStringLiteral("Downloading... 1.0 of 20.0 MB"), 20000);
+        // What has arrived is read already: the bar stands at a twentieth.
+        QTRY_VERIFY(qAbs(busy->property("progress").toReal() - 0.05) < 0.001);
+        QVERIFY(item("busyProgressBar")->isVisible());
         QVERIFY(item("busyCancel")->isVisible());
         click(item("busyCancel"));
         QTRY_VERIFY(!busy->property("visible").toBool());

@@ -1,12 +1,15 @@
 import QtQuick
 import QtQuick.Controls
 
-// A modal the user cannot dismiss: a spinner and what is happening, and a
-// Cancel button while the work can be stopped.
+// A modal the user cannot dismiss: what is happening, with a bar when how
+// far it is can be told and a spinner otherwise, and a Cancel button while
+// the work can be stopped.
 UiDialog {
     id: busy
     property alias text: label.text
     property bool cancellable: false
+    // 0 to 1, or -1 while unknown.
+    property real progress: -1
 
     signal cancelRequested()
 
@@ -21,13 +24,33 @@ UiDialog {
 
         Row {
             spacing: 14
-            UiSpinner { size: 22; anchors.verticalCenter: parent.verticalCenter }
+            UiSpinner {
+                size: 22
+                visible: busy.progress < 0
+                anchors.verticalCenter: parent.verticalCenter
+            }
             Label {
                 id: label
                 objectName: "busyText"
                 anchors.verticalCenter: parent.verticalCenter
                 color: Theme.foreground
                 font.pixelSize: 14
+            }
+        }
+        Rectangle {
+            objectName: "busyProgressBar"
+            visible: busy.progress >= 0
+            width: parent.width
+            height: 4
+            radius: 2
+            color: Theme.border
+            Accessible.role: Accessible.ProgressBar
+            Accessible.name: label.text
+            Rectangle {
+                width: parent.width * Math.max(0, Math.min(1, busy.progress))
+                height: parent.height
+                radius: parent.radius
+                color: Theme.primary
             }
         }
         UiButton {

@@ -110,6 +110,7 @@ Page {
     UiBusyDialog {
         id: busy
         cancellable: home.busyCancellable
+        progress: home.busyProgress
         onCancelRequested: home.cancelOpening()
     }
 

@@ -9,6 +9,7 @@
 
 #include <QCoroFuture>
 #include <QLocale>
+#include <algorithm>
 #include <qcorotask.h>
 
 namespace {
@@ -32,6 +33,14 @@ void HomeController::showLoadProgress() {
     const auto megabytes = [&](qint64 bytes) {
         return locale.toString(double(bytes) / (1024 * 1024), 'f', 1);
     };
+    // The bar follows the reader, which keeps pace with a download as it
+    // arrives; a bar that moves a few times a second also costs far less to
+    // draw than a turning spinner, which a software renderer redraws whole.
+    const qint64 total = m_load->readTotal();
+    const bool reading =
+        m_load->stage() == LoadControl::Stage::downloading || m_load->stage() == LoadControl::Stage::reading;
+    setBusyProgress(reading && total > 0 ? std::clamp(qreal(m_load->bytesRead()) / qreal(total), 0.0, 1.0)
+                                         : -1);
     switch (m_load->stage()) {
     case LoadControl::Stage::starting:
         setBusyText(tr("Loading channel list..."));
@@ -55,6 +64,7 @@ void HomeController::showLoadProgress() {
 void HomeController::endLoad() {
     m_progressTimer.stop();
     m_load.reset();
+    setBusyProgress(-1);
     setBusyText({});
 }
 
@@ -71,6 +81,13 @@ void HomeController::setLoading(bool loading) {
         return;
     m_loading = loading;
     Q_EMIT loadingChanged();
+}
+
+void HomeController::setBusyProgress(qreal progress) {
+    if (qFuzzyCompare(progress + 2, m_busyProgress + 2))
+        return;
+    m_busyProgress = progress;
+    Q_EMIT busyProgressChanged();
 }
 
 void HomeController::setBusyText(const QString& text) {

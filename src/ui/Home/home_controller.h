@@ -22,6 +22,8 @@ class HomeController : public QObject {
     Q_PROPERTY(QString busyText READ busyText NOTIFY busyTextChanged)
     // True while the progress dialog shows work the user may cancel.
     Q_PROPERTY(bool busyCancellable READ busyCancellable NOTIFY busyTextChanged)
+    // How far the load is, 0 to 1; -1 while it cannot be told.
+    Q_PROPERTY(qreal busyProgress READ busyProgress NOTIFY busyProgressChanged)
 
 public:
     explicit HomeController(QObject* parent = nullptr);
@@ -30,6 +32,7 @@ public:
     SourceListModel* sources() { return &m_sources; }
     QString busyText() const { return m_busyText; }
     bool busyCancellable() const { return m_load != nullptr; }
+    qreal busyProgress() const { return m_busyProgress; }
 
     Q_INVOKABLE void reload();
     Q_INVOKABLE void openSource(int row);
@@ -43,6 +46,7 @@ public:
 Q_SIGNALS:
     void loadingChanged();
     void busyTextChanged();
+    void busyProgressChanged();
     // kind: "success" or "error"
     void notify(const QString& kind, const QString& text);
     void sourceOpened(PlayerSession* session);
@@ -50,6 +54,7 @@ Q_SIGNALS:
 private:
     void setLoading(bool loading);
     void setBusyText(const QString& text);
+    void setBusyProgress(qreal progress);
     void showLoadProgress();
     void endLoad();
 
@@ -57,6 +62,7 @@ private:
     QPointer<PlayerSession> m_openSession;
     bool m_loading = true;
     QString m_busyText;
+    qreal m_busyProgress = -1;
     // The source being opened, shown in figures every few tenths of a second.
     std::shared_ptr<LoadControl> m_load;
     QTimer m_progressTimer;
