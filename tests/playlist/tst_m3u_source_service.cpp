@@ -252,7 +252,8 @@ private Q_SLOTS:
             half += "#EXTINF:-1,Channel\nhttp://s/a\n";
         QTest::newRow("connection drops") << half << true << "Failed to download M3U file: ";
         QTest::newRow("malformed stream header")
-            << "#EXTM3U\n#KODIPROP:inputstream.adaptive.stream_headers=A=%zz&B=1\n#EXTINF:-1,N\nhttp://s\n" + half
+            << "#EXTM3U\n#KODIPROP:inputstream.adaptive.stream_headers=A=%zz&B=1\n#EXTINF:-1,N\nhttp://s\n" +
+                   half
             << false << "Malformed percent escape";
     }
 
