@@ -127,6 +127,9 @@ QCoro::Task<QString> CacheService::downloadAndCache(QString url, std::optional<H
         bool knownUtf8 = false;
         if (feed) {
             feed->ended(true);
+            // What is left is the reader catching up.
+            if (control)
+                control->setStage(LoadControl::Stage::reading);
             QFuture<bool> answer = feed->utf8();
             knownUtf8 = co_await answer;
         }
