@@ -1,6 +1,6 @@
 // Decode, parse and merge of generated playlists (see quorvel-gen-m3u); the
 // whole-process figures come from quorvel-cli merge-m3u on generated files.
-#include "playlist/m3u_channel_merger.h"
+#include "playlist/background_merger.h"
 #include "playlist/m3u_parser.h"
 #include "playlist/m3u_playlist_reader.h"
 #include "playlist/playlist_text_decoder.h"
@@ -84,12 +84,12 @@ void BM_Merge(benchmark::State& state) {
 }
 
 // The app's opening path for a cached online copy: UTF-8 bytes in 1 MB pieces
-// through the reader straight into the merger, as one worker runs it.
+// through the reader into the merger, which runs on a thread of its own.
 void BM_ReadAndMergeUtf8(benchmark::State& state) {
     const QByteArray& bytes = playlist(int(state.range(0)), false);
     constexpr qsizetype kPiece = 1 << 20;
     for (auto _ : state) {
-        M3UChannelMerger merger;
+        BackgroundMerger merger;
         M3UPlaylistReader reader([&](M3UChannel&& entry) { merger.add(std::move(entry)); });
         for (qsizetype at = 0; at < bytes.size(); at += kPiece)
             reader.appendUtf8(QByteArrayView(bytes).sliced(at, std::min(kPiece, bytes.size() - at)));

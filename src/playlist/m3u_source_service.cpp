@@ -1,5 +1,6 @@
 #include "m3u_source_service.h"
 
+#include "background_merger.h"
 #include "background_task.h"
 #include "cache_service.h"
 #include "database_service.h"
@@ -37,7 +38,7 @@ struct EntryList {
 };
 
 struct MergedChannels {
-    M3UChannelMerger merger;
+    BackgroundMerger merger;
     void add(M3UChannel&& entry) { merger.add(std::move(entry)); }
     QList<ChannelWithRoutes> take() { return merger.takeChannels(); }
 };

@@ -1,3 +1,4 @@
+#include "playlist/background_merger.h"
 #include "playlist/m3u_parser.h"
 #include "playlist/m3u_playlist_reader.h"
 #include "playlist/m3u_worker.h"
@@ -271,6 +272,25 @@ private Q_SLOTS:
         url.prepend(u"<"_s);
         QCOMPARE(url, u"<http://u/1/and/a/longer/tail"_s);
         QCOMPARE(url.utf16()[url.size()], u'\0');
+    }
+
+    // Merged on its own thread, in batches, a playlist gives the channels the
+    // merger gives in line; dropped half-way, it stops without waiting for more.
+    void backgroundMergerMatchesTheMerger() {
+        QList<M3UChannel> entries;
+        for (int i = 0; i < 9000; ++i)
+            entries.append(M3UChannel{.id = QString::number(i),
+                                      .name = u"N"_s + QString::number(i * 7 % 3001),
+                                      .url = u"http://s/"_s + QString::number(i),
+                                      .group = u"G"_s + QString::number(i % 5)});
+        BackgroundMerger background;
+        for (M3UChannel entry : entries)
+            background.add(std::move(entry));
+        QCOMPARE(describe(background.takeChannels()), describe(M3UParser::mergeChannelsToRoutes(entries)));
+
+        BackgroundMerger dropped;
+        for (M3UChannel entry : entries)
+            dropped.add(std::move(entry));
     }
 
     void malformedPercentEscapeFails_data() {
