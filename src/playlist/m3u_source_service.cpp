@@ -272,6 +272,9 @@ std::optional<Parsed<Collector>> parseWhileDownloading(DownloadFeed& feed, LoadC
     if (check.finish() != PlaylistTextDecoder::Encoding::Utf8)
         return std::nullopt;
     utf8 = true;
+    // The writer may keep the file from here on, while the channels are finished.
+    file.close();
+    feed.setUtf8(true);
     if (readerError)
         throw *readerError;
     reader.finish();
