@@ -218,9 +218,10 @@ private Q_SLOTS:
         // Volume: a key step reaches the page's video element, and back.
         QTRY_VERIFY(playing()->isInitialized());
         press(Qt::Key_Down);
-        QTRY_VERIFY(qAbs(pageVideo("volume").toDouble() - 0.95) < 0.001);
+        // The page answers through the web engine's process, slow on a loaded machine.
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(pageVideo("volume").toDouble() - 0.95) < 0.001, kStartMs);
         press(Qt::Key_Up);
-        QTRY_VERIFY(qAbs(pageVideo("volume").toDouble() - 1.0) < 0.001);
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(pageVideo("volume").toDouble() - 1.0) < 0.001, kStartMs);
 
         // Quality menu: Auto and both heights; a pick reaches the page.
         QTRY_COMPARE_WITH_TIMEOUT(playing()->availableTracks().video.size(), 2, kStartMs);
