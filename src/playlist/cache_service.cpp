@@ -141,10 +141,7 @@ QCoro::Task<QString> CacheService::downloadAndCache(QString url, std::optional<H
                 throw AppError(QStringLiteral("Cannot read ") + partPath + QStringLiteral(": ") +
                                raw.errorString());
             const PlaylistTextDecoder::Detection detection =
-                knownUtf8 ? PlaylistTextDecoder::Detection{PlaylistTextDecoder::Encoding::Utf8,
-                                                           {{LoggerService::Level::Debug,
-                                                             QStringLiteral("Detected encoding: UTF-8")}}}
-                          : PlaylistTextDecoder::detect(raw);
+                knownUtf8 ? PlaylistTextDecoder::plainUtf8() : PlaylistTextDecoder::detect(raw);
             if (detection.encoding == PlaylistTextDecoder::Encoding::Utf8) {
                 raw.close();
                 QFile::remove(path);

@@ -237,7 +237,9 @@ std::optional<Parsed<Collector>> parseWhileDownloading(DownloadFeed& feed, LoadC
     Collector collector;
     M3UPlaylistReader reader = countingReader(collector, control);
     PlaylistTextDecoder::Utf8Check check;
-    std::optional<AppError> readerError; // raised only once the bytes are known to be UTF-8
+    const auto toReader = [&reader](QByteArrayView text) {
+        reader.appendUtf8(text);
+    };
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     qint64 have = 0;
     for (;;) {
@@ -252,16 +254,8 @@ std::optional<Parsed<Collector>> parseWhileDownloading(DownloadFeed& feed, LoadC
             have += n;
             if (control)
                 control->setRead(have, control->bytesTotal());
-            const std::optional<QByteArrayView> text = check.take(QByteArrayView(buffer.constData(), n));
-            if (!text)
+            if (!check.pass(QByteArrayView(buffer.constData(), n), toReader))
                 return std::nullopt;
-            if (!readerError && !text->isEmpty()) {
-                try {
-                    reader.appendUtf8(*text);
-                } catch (const AppError& error) {
-                    readerError = error;
-                }
-            }
         }
         if (progress.ended) {
             if (!progress.complete)
@@ -275,8 +269,8 @@ std::optional<Parsed<Collector>> parseWhileDownloading(DownloadFeed& feed, LoadC
     // The writer may keep the file from here on, while the channels are finished.
     file.close();
     feed.setUtf8(true);
-    if (readerError)
-        throw *readerError;
+    // A parse error counts only now that the bytes are known to be UTF-8.
+    check.raiseSinkError();
     reader.finish();
     out.epgUrl = reader.epgUrl();
     out.items = collector.take();

@@ -302,9 +302,7 @@ PlaylistTextDecoder::Detection detectIn(const ChunkReader& read, qsizetype chunk
     if (const auto error = tryDecode(read, Encoding::Utf8, chunkSize, [&](QStringView t) { utf8.add(t); })) {
         result.log.append({Level::Debug, QStringLiteral("UTF-8 strict decoding failed: ") + *error});
     } else if (utf8.looksLikePlaylist()) {
-        result.log.append({Level::Debug, QStringLiteral("Detected encoding: UTF-8")});
-        result.encoding = Encoding::Utf8;
-        return result;
+        return PlaylistTextDecoder::plainUtf8();
     }
 
     TextStats gbk;
@@ -418,28 +416,16 @@ PlaylistTextDecoder::detectAndRead(QIODevice& device, const std::function<void(Q
     chunkSize = fittedChunk(chunkSize, device.isSequential() ? chunkSize : device.size());
     const ChunkReader read = deviceReader(device, chunkSize);
     Utf8Check check;
-    std::optional<AppError> sinkError;
     bool empty = true;
     read([&](QByteArrayView chunk) {
         empty = empty && chunk.isEmpty();
-        const std::optional<QByteArrayView> text = check.take(chunk);
-        if (!text)
-            return false;
-        if (!sinkError && !text->isEmpty()) {
-            try {
-                bytesSink(*text);
-            } catch (const AppError& error) {
-                sinkError = error; // the text may yet turn out to be in another encoding
-            }
-        }
-        return true;
+        return check.pass(chunk, bytesSink);
     });
     if (const std::optional<Encoding> encoding = check.finish()) {
-        if (sinkError)
-            throw *sinkError;
+        check.raiseSinkError();
         return *encoding;
     }
-    if (!empty) // nothing was handed on
+    if (!empty) // an empty input gave the sinks nothing to forget
         restart();
     const Detection detection = detectIn(read, chunkSize);
     if (const auto error = tryDecode(read, detection.encoding, chunkSize, sink))
@@ -449,11 +435,11 @@ PlaylistTextDecoder::detectAndRead(QIODevice& device, const std::function<void(Q
 
 struct PlaylistTextDecoder::Utf8Check::State {
     QByteArray head; // the first bytes, until there are three
-    QByteArray held; // the first text handed on
     std::optional<bool> bom;
     Utf8Decoder checker{Utf8Decoder::Mode::Strict};
     TextStats stats;
     bool valid = true;
+    std::optional<AppError> sinkError;
 
     bool check(QByteArrayView text) {
         const qint64 before = checker.validatedUnits();
@@ -465,6 +451,16 @@ struct PlaylistTextDecoder::Utf8Check::State {
         }
         return true;
     }
+
+    void hand(QByteArrayView text, const std::function<void(QByteArrayView)>& sink) {
+        if (sinkError || text.isEmpty())
+            return;
+        try {
+            sink(text);
+        } catch (const AppError& error) {
+            sinkError = error;
+        }
+    }
 };
 
 PlaylistTextDecoder::Utf8Check::Utf8Check()
@@ -472,25 +468,28 @@ PlaylistTextDecoder::Utf8Check::Utf8Check()
 
 PlaylistTextDecoder::Utf8Check::~Utf8Check() = default;
 
-std::optional<QByteArrayView> PlaylistTextDecoder::Utf8Check::take(QByteArrayView chunk) {
+bool PlaylistTextDecoder::Utf8Check::pass(QByteArrayView chunk,
+                                          const std::function<void(QByteArrayView)>& sink) {
     if (!d->valid)
-        return std::nullopt;
+        return false;
     if (d->bom) {
         if (!d->check(chunk))
-            return std::nullopt;
-        return chunk;
+            return false;
+        d->hand(chunk, sink);
+        return true;
     }
     const qsizetype n = std::min<qsizetype>(3 - d->head.size(), chunk.size());
     d->head += chunk.first(n);
     if (d->head.size() < 3)
-        return QByteArrayView();
+        return true;
     d->bom = d->head == QByteArrayView(kBom);
-    d->held = *d->bom ? QByteArray() : d->head;
-    d->held += chunk.sliced(n);
+    QByteArray first = *d->bom ? QByteArray() : d->head;
+    first += chunk.sliced(n);
     d->head.clear();
-    if (!d->check(d->held))
-        return std::nullopt;
-    return QByteArrayView(d->held);
+    if (!d->check(first))
+        return false;
+    d->hand(first, sink);
+    return true;
 }
 
 std::optional<PlaylistTextDecoder::Encoding> PlaylistTextDecoder::Utf8Check::finish() {
@@ -503,6 +502,15 @@ std::optional<PlaylistTextDecoder::Encoding> PlaylistTextDecoder::Utf8Check::fin
     if (d->stats.looksLikePlaylist())
         return Encoding::Utf8;
     return std::nullopt;
+}
+
+void PlaylistTextDecoder::Utf8Check::raiseSinkError() const {
+    if (d->sinkError)
+        throw *d->sinkError;
+}
+
+PlaylistTextDecoder::Detection PlaylistTextDecoder::plainUtf8() {
+    return {Encoding::Utf8, {{Level::Debug, QStringLiteral("Detected encoding: UTF-8")}}};
 }
 
 void PlaylistTextDecoder::log(const Detection& detection) {

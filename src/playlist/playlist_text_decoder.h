@@ -81,18 +81,26 @@ public:
         Utf8Check(const Utf8Check&) = delete;
         Utf8Check& operator=(const Utf8Check&) = delete;
 
-        // What of `chunk` is text, the byte-order mark left out, valid until
-        // the next call; nullopt once the bytes are not strict UTF-8. The
-        // first bytes are held back until the mark can be told.
-        std::optional<QByteArrayView> take(QByteArrayView chunk);
+        // Checks `chunk` and hands its text, the byte-order mark left out, to
+        // `sink`; false once the bytes are not strict UTF-8. The first bytes
+        // are held back until the mark can be told. An AppError that `sink`
+        // throws is kept for raiseSinkError(), since the text may yet turn
+        // out to be in another encoding; `sink` is not called after it.
+        bool pass(QByteArrayView chunk, const std::function<void(QByteArrayView)>& sink);
         // At the end: the encoding detect() finds for the same bytes, when it
         // is one of these two.
         std::optional<Encoding> finish();
+        // Throws what `sink` threw, if it did.
+        void raiseSinkError() const;
 
     private:
         struct State;
         std::unique_ptr<State> d;
     };
+
+    // What detect() finds for plain UTF-8 that looks like a playlist, with
+    // its log line: for bytes already checked as they were read.
+    static Detection plainUtf8();
 
     // Writes a detection's lines through LoggerService.
     static void log(const Detection& detection);
