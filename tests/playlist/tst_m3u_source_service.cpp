@@ -84,6 +84,12 @@ class TestM3USourceService : public QObject {
 
     QByteArray log() const { return m_env->logText(); }
 
+    static M3USource storedOnlineSource(const LoopbackHttpServer& server) {
+        return blockingWait(
+            M3USourceService::createSource(QStringLiteral("S"), M3USourceType::onlineUrl,
+                                           server.url(QStringLiteral("/list.m3u")).toString()));
+    }
+
     static M3USource stored() {
         const QList<M3USource> all = blockingWait(M3USourceService::getAllSources());
         return all.value(0, M3USource({}, M3USourceType::textContent, {}));
@@ -228,9 +234,7 @@ private Q_SLOTS:
             response.pieceBytes = pieceBytes;
             return response;
         });
-        const M3USource source =
-            blockingWait(M3USourceService::createSource(QStringLiteral("S"), M3USourceType::onlineUrl,
-                                                        server.url(QStringLiteral("/list.m3u")).toString()));
+        const M3USource source = storedOnlineSource(server);
 
         const M3USourceOpenResult opened = blockingWait(M3USourceService::openSource(source));
 
@@ -269,9 +273,7 @@ private Q_SLOTS:
             response.closeAfterBody = cut;
             return response;
         });
-        const M3USource source =
-            blockingWait(M3USourceService::createSource(QStringLiteral("S"), M3USourceType::onlineUrl,
-                                                        server.url(QStringLiteral("/list.m3u")).toString()));
+        const M3USource source = storedOnlineSource(server);
         try {
             blockingWait(M3USourceService::openSource(source));
             QFAIL("the load should fail");

@@ -92,20 +92,21 @@ void LoopbackHttpServer::serve(QTcpSocket* socket) {
         for (const auto& [name, value] : response.headers)
             out += name + ": " + value + "\r\n";
         out += "\r\n";
-        QList<QByteArray> parts{out};
-        const qsizetype pieceBytes = response.pieceBytes > 0 ? response.pieceBytes : response.body.size();
-        for (qsizetype at = 0; at < response.body.size(); at += pieceBytes)
-            parts.append(response.body.mid(at, pieceBytes));
-        if (response.pieceBytes <= 0 && parts.size() > 1)
-            parts = {parts[0] + parts[1]};
+        QList<QByteArray> parts;
+        if (response.pieceBytes > 0) {
+            parts.append(out);
+            for (qsizetype at = 0; at < response.body.size(); at += response.pieceBytes)
+                parts.append(response.body.mid(at, response.pieceBytes));
+        } else {
+            parts.append(out + response.body);
+        }
         int at = response.delayMs;
-        for (qsizetype i = 0; i < parts.size(); ++i) {
-            const QByteArray part = parts[i];
+        for (const QByteArray& part : parts) {
             if (at > 0)
                 QTimer::singleShot(at, socket, [socket, part] { socket->write(part); });
             else
                 socket->write(part);
-            at += response.pieceBytes > 0 ? response.pieceDelayMs : 0;
+            at += response.pieceDelayMs;
         }
         if (response.closeAfterBody)
             QTimer::singleShot(at + 1, socket, [socket] { socket->disconnectFromHost(); });

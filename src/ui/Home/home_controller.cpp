@@ -84,7 +84,7 @@ void HomeController::setLoading(bool loading) {
 }
 
 void HomeController::setBusyProgress(qreal progress) {
-    if (qFuzzyCompare(progress + 2, m_busyProgress + 2))
+    if (progress == m_busyProgress)
         return;
     m_busyProgress = progress;
     Q_EMIT busyProgressChanged();
